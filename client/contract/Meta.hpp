@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/json/Enumeration.hpp"
+#include "platform/json/RecordShape.hpp"
+#include "platform/time/Instant.hpp"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace Components::Schemas {
+
+// The metadata of a response body: which data set, when it was collected, for which tier.
+struct Meta {
+    enum class dataTierPayload { synthetic, sandbox };
+    friend constexpr std::array<Json::EnumCase<dataTierPayload, std::string_view>, 2> enumerationCases(dataTierPayload) {
+        return {{{dataTierPayload::synthetic, "synthetic"}, {dataTierPayload::sandbox, "sandbox"}}};
+    }
+
+    std::string dataVersion;
+    Time::Instant collectedAt{};
+    dataTierPayload dataTier{};
+
+    static constexpr auto jsonShape() {
+        return Json::keyed(Json::field(&Meta::dataVersion, "dataVersion"),
+                           Json::field(&Meta::collectedAt, "collectedAt"),
+                           Json::field(&Meta::dataTier, "dataTier"));
+    }
+};
+JSON_DECLARE_CODING(Meta);
+
+}  // namespace Components::Schemas

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/json/Enumeration.hpp"
+
+#include <array>
+#include <string_view>
+
+namespace Components::Schemas {
+
+// The freshness of a source's data.
+enum class State { fresh, stale, missing };
+
+constexpr std::array<Json::EnumCase<State, std::string_view>, 3> enumerationCases(State) {
+    return {{{State::fresh, "fresh"}, {State::stale, "stale"}, {State::missing, "missing"}}};
+}
+
+}  // namespace Components::Schemas

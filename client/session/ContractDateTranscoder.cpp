@@ -1,0 +1,189 @@
+#include "client/session/ContractDateTranscoder.hpp"
+
+#include "client/session/ClientFailure.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace {
+
+constexpr std::int64_t millisecondsPerDay = 86'400'000;
+
+// Days since 1970-01-01 of a proleptic Gregorian date, and back (H. Hinnant's algorithms), in
+// 64-bit arithmetic so every instant has a date.
+std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
+    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
+}
+
+struct CivilDate {
+    std::int64_t year;
+    unsigned month;
+    unsigned day;
+};
+
+CivilDate civilFromDays(std::int64_t days) {
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
+    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const unsigned shiftedMonth = (5 * dayOfYear + 2) / 153;
+    const unsigned day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
+    const unsigned month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+    const std::int64_t year = static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0);
+    return {year, month, day};
+}
+
+bool isLeapYear(std::int64_t year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+unsigned daysInMonth(std::int64_t year, unsigned month) {
+    static constexpr std::array<unsigned, 12> days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
+}
+
+// Floor division, so instants before 1970 land on the day they fall in.
+std::int64_t floorDivide(std::int64_t value, std::int64_t divisor) {
+    const std::int64_t quotient = value / divisor;
+    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}
+
+void appendDigits(std::string& out, std::int64_t value, int width) {
+    std::array<char, 24> digits{};
+    int count = 0;
+    do {
+        digits[static_cast<std::size_t>(count++)] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int pad = count; pad < width; ++pad) {
+        out += '0';
+    }
+    while (count > 0) {
+        out += digits[static_cast<std::size_t>(--count)];
+    }
+}
+
+// Reads exactly `count` decimal digits at `position`.
+std::optional<unsigned> readDigits(std::string_view text, std::size_t& position, std::size_t count) {
+    if (text.size() - position < count) {
+        return std::nullopt;
+    }
+    unsigned value = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const char c = text[position + i];
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    position += count;
+    return value;
+}
+
+bool consume(std::string_view text, std::size_t& position, char expected) {
+    if (position < text.size() && text[position] == expected) {
+        ++position;
+        return true;
+    }
+    return false;
+}
+
+// year-month-dayThour:minute:second[.fraction](Z|+hh:mm|-hh:mm); the fraction is read when
+// present, to the millisecond (further digits are dropped).
+std::optional<Time::Instant> parseInternetDateTime(std::string_view text, bool withFractionalSeconds) {
+    std::size_t at = 0;
+    const auto year = readDigits(text, at, 4);
+    if (!year || !consume(text, at, '-')) return std::nullopt;
+    const auto month = readDigits(text, at, 2);
+    if (!month || !consume(text, at, '-')) return std::nullopt;
+    const auto day = readDigits(text, at, 2);
+    if (!day || !consume(text, at, 'T')) return std::nullopt;
+    const auto hour = readDigits(text, at, 2);
+    if (!hour || !consume(text, at, ':')) return std::nullopt;
+    const auto minute = readDigits(text, at, 2);
+    if (!minute || !consume(text, at, ':')) return std::nullopt;
+    const auto second = readDigits(text, at, 2);
+    if (!second) return std::nullopt;
+
+    std::int64_t milliseconds = 0;
+    if (withFractionalSeconds) {
+        if (!consume(text, at, '.')) return std::nullopt;
+        std::size_t digits = 0;
+        std::int64_t scale = 100;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+            milliseconds += (text[at] - '0') * scale;
+            scale /= 10;
+            ++at;
+            ++digits;
+        }
+        if (digits == 0) return std::nullopt;
+    }
+
+    std::int64_t offsetMinutes = 0;
+    if (!consume(text, at, 'Z')) {
+        const bool ahead = consume(text, at, '+');
+        if (!ahead && !consume(text, at, '-')) return std::nullopt;
+        const auto offsetHour = readDigits(text, at, 2);
+        if (!offsetHour || !consume(text, at, ':')) return std::nullopt;
+        const auto offsetMinute = readDigits(text, at, 2);
+        if (!offsetMinute || *offsetHour > 23 || *offsetMinute > 59) return std::nullopt;
+        offsetMinutes = (ahead ? 1 : -1) * static_cast<std::int64_t>(*offsetHour * 60 + *offsetMinute);
+    }
+    if (at != text.size()) return std::nullopt;
+
+    if (*month < 1 || *month > 12 || *day < 1 || *day > daysInMonth(*year, *month) || *hour > 23 ||
+        *minute > 59 || *second > 59) {
+        return std::nullopt;
+    }
+    const std::int64_t days = daysFromCivil(*year, *month, *day);
+    const std::int64_t secondsOfDay = *hour * 3600 + *minute * 60 + *second;
+    const std::int64_t utcMilliseconds =
+        days * millisecondsPerDay + (secondsOfDay - offsetMinutes * 60) * 1000 + milliseconds;
+    return Time::instantFromMilliseconds(utcMilliseconds);
+}
+
+}  // namespace
+
+std::string ContractDateTranscoder::encode(Time::Instant instant) const {
+    const std::int64_t total = Time::millisecondsSinceEpoch(instant);
+    const std::int64_t days = floorDivide(total, millisecondsPerDay);
+    const std::int64_t ofDay = total - days * millisecondsPerDay;
+    const CivilDate date = civilFromDays(days);
+
+    std::string text;
+    text.reserve(24);
+    if (date.year < 0) {
+        text += '-';
+    }
+    appendDigits(text, date.year < 0 ? -date.year : date.year, 4);
+    text += '-';
+    appendDigits(text, date.month, 2);
+    text += '-';
+    appendDigits(text, date.day, 2);
+    text += 'T';
+    appendDigits(text, ofDay / 3'600'000, 2);
+    text += ':';
+    appendDigits(text, ofDay / 60'000 % 60, 2);
+    text += ':';
+    appendDigits(text, ofDay / 1000 % 60, 2);
+    text += '.';
+    appendDigits(text, ofDay % 1000, 3);
+    text += 'Z';
+    return text;
+}
+
+Time::Instant ContractDateTranscoder::decode(std::string_view text) const {
+    // The form with fractional seconds first, then the form without.
+    if (const auto instant = parseInternetDateTime(text, true)) {
+        return *instant;
+    }
+    if (const auto instant = parseInternetDateTime(text, false)) {
+        return *instant;
+    }
+    throw ClientFailure::invalidResponse;
+}

@@ -1,0 +1,240 @@
+#pragma once
+
+// Generic decoding and encoding of values by their C++ type: texts, booleans, integers, doubles,
+// date-times, free-form values, arrays, optionals, closed enumerations and records. Included by
+// the source files that code values; record headers only need RecordShape.hpp.
+
+#include "platform/json/Decoder.hpp"
+#include "platform/json/Enumeration.hpp"
+#include "platform/json/RecordShape.hpp"
+#include "platform/json/Value.hpp"
+#include "platform/time/Instant.hpp"
+
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace Json {
+
+namespace detail {
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+
+template <class T>
+struct IsKeyedShape : std::false_type {};
+template <class Owner, class... Fields>
+struct IsKeyedShape<KeyedShape<Owner, Fields...>> : std::true_type {};
+
+template <class T>
+inline constexpr bool alwaysFalse = false;
+
+}  // namespace detail
+
+template <class T>
+concept HasShape = requires { T::jsonShape(); };
+
+template <class T>
+concept HasCustomDecoding = requires(const Decoder& decoder, T& value) { jsonDecode(decoder, value); };
+
+template <class T>
+concept HasCustomEncoding = requires(const Encoder& encoder, const T& value, Value& place) {
+    jsonEncode(encoder, value, place);
+};
+
+template <class T>
+void decodeValue(const Decoder& decoder, T& out);
+template <class T>
+void encodeValue(const Encoder& encoder, const T& value, Value& place);
+
+// Rule 4: a closed enumeration is read as its raw value; any other value fails with dataCorrupted.
+template <Enumeration E>
+void decodeEnumeration(const Decoder& decoder, E& out) {
+    std::optional<E> match;
+    if constexpr (std::is_same_v<RawValueType<E>, std::int64_t>) {
+        match = fromRawValue<E>(decoder.integer());
+    } else {
+        match = fromRawValue<E>(std::string_view(decoder.string()));
+    }
+    if (!match) {
+        decoder.fail(DecodingError::Kind::dataCorrupted, "Cannot initialize the enumeration from an invalid raw value.");
+    }
+    out = *match;
+}
+
+// Rules 1 and 2 for keyed records, rule 7 for allOf records.
+template <class T>
+void decodeRecord(const Decoder& decoder, T& out) {
+    static constexpr auto shape = T::jsonShape();
+    if constexpr (detail::IsKeyedShape<std::remove_cv_t<decltype(shape)>>::value) {
+        const Object& object = decoder.object();
+        std::apply(
+            [&](const auto&... field) {
+                auto readField = [&](const auto& f) {
+                    using Member = typename std::remove_cvref_t<decltype(f)>::MemberType;
+                    const Value* found = object.find(f.key);
+                    if constexpr (detail::IsOptional<Member>::value) {
+                        if (found == nullptr || found->isNull()) {
+                            out.*(f.member) = std::nullopt;
+                            return;
+                        }
+                    } else if (found == nullptr) {
+                        decoder.failMissingKey(f.key);
+                    }
+                    decodeValue(decoder.member(f.key, *found), out.*(f.member));
+                };
+                (readField(field), ...);
+            },
+            shape.fields);
+        if (shape.unknownKeys == UnknownKeys::refuse) {
+            static constexpr auto knownKeys = shape.keys();
+            decoder.refuseUnknownKeys(object, knownKeys);
+        }
+    } else {
+        std::apply([&](auto... part) { (decodeValue(decoder, out.*part), ...); }, shape.parts);
+    }
+}
+
+// Rule 3 for keyed records (absent optionals left out), rule 7 for allOf records.
+template <class T>
+void encodeRecord(const Encoder& encoder, const T& value, Value& place) {
+    static constexpr auto shape = T::jsonShape();
+    if constexpr (detail::IsKeyedShape<std::remove_cv_t<decltype(shape)>>::value) {
+        if (!place.isObject()) {
+            place = Object{};
+        }
+        std::apply(
+            [&](const auto&... field) {
+                auto writeField = [&](const auto& f) {
+                    using Member = typename std::remove_cvref_t<decltype(f)>::MemberType;
+                    const Member& member = value.*(f.member);
+                    if constexpr (detail::IsOptional<Member>::value) {
+                        if (!member) {
+                            return;
+                        }
+                    }
+                    Value encoded;
+                    encodeValue(encoder, member, encoded);
+                    place.ifObject()->set(std::string(f.key), std::move(encoded));
+                };
+                (writeField(field), ...);
+            },
+            shape.fields);
+    } else {
+        std::apply([&](auto... part) { (encodeValue(encoder, value.*part, place), ...); }, shape.parts);
+    }
+}
+
+template <class T>
+void decodeValue(const Decoder& decoder, T& out) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        out = decoder.string();
+    } else if constexpr (std::is_same_v<T, bool>) {
+        out = decoder.boolean();
+    } else if constexpr (std::is_same_v<T, std::int64_t>) {
+        out = decoder.integer();
+    } else if constexpr (std::is_same_v<T, double>) {
+        out = decoder.number();
+    } else if constexpr (std::is_same_v<T, Time::Instant>) {
+        out = decoder.date();
+    } else if constexpr (std::is_same_v<T, Value>) {
+        // Rule 6: any JSON value, held as it came.
+        out = decoder.value();
+    } else if constexpr (detail::IsOptional<T>::value) {
+        if (decoder.value().isNull()) {
+            out = std::nullopt;
+        } else {
+            typename T::value_type present{};
+            decodeValue(decoder, present);
+            out = std::move(present);
+        }
+    } else if constexpr (detail::IsVector<T>::value) {
+        const Array& array = decoder.array();
+        T elements;
+        elements.reserve(array.size());
+        for (std::size_t i = 0; i < array.size(); ++i) {
+            typename T::value_type element{};
+            decodeValue(decoder.element(i, array[i]), element);
+            elements.push_back(std::move(element));
+        }
+        out = std::move(elements);
+    } else if constexpr (Enumeration<T>) {
+        decodeEnumeration(decoder, out);
+    } else if constexpr (HasCustomDecoding<T>) {
+        jsonDecode(decoder, out);
+    } else if constexpr (HasShape<T>) {
+        decodeRecord(decoder, out);
+    } else {
+        static_assert(detail::alwaysFalse<T>, "this type has no JSON decoding");
+    }
+}
+
+template <class T>
+void encodeValue(const Encoder& encoder, const T& value, Value& place) {
+    if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, bool> || std::is_same_v<T, std::int64_t> ||
+                  std::is_same_v<T, double>) {
+        place = Value(value);
+    } else if constexpr (std::is_same_v<T, Time::Instant>) {
+        place = Value(encoder.dateText(value));
+    } else if constexpr (std::is_same_v<T, Value>) {
+        // An object written where an object already stands adds its entries to it (the later
+        // value of a shared key wins); anything else takes the place.
+        if (place.isObject() && value.isObject()) {
+            for (const auto& [key, entry] : *value.ifObject()) {
+                place.ifObject()->set(key, entry);
+            }
+        } else {
+            place = value;
+        }
+    } else if constexpr (detail::IsOptional<T>::value) {
+        if (value) {
+            encodeValue(encoder, *value, place);
+        } else {
+            place = Value(nullptr);
+        }
+    } else if constexpr (detail::IsVector<T>::value) {
+        Array array;
+        array.reserve(value.size());
+        for (const auto& element : value) {
+            encodeValue(encoder, element, array.emplace_back());
+        }
+        place = Value(std::move(array));
+    } else if constexpr (Enumeration<T>) {
+        if constexpr (std::is_same_v<RawValueType<T>, std::int64_t>) {
+            place = Value(rawValue(value));
+        } else {
+            place = Value(std::string(rawValue(value)));
+        }
+    } else if constexpr (HasCustomEncoding<T>) {
+        jsonEncode(encoder, value, place);
+    } else if constexpr (HasShape<T>) {
+        encodeRecord(encoder, value, place);
+    } else {
+        static_assert(detail::alwaysFalse<T>, "this type has no JSON encoding");
+    }
+}
+
+// Decodes a whole value from a parsed document. Nothing partial survives a failure.
+template <class T>
+[[nodiscard]] T decode(const Value& document, const DateTranscoder* dates = nullptr) {
+    T out{};
+    decodeValue(Decoder(document, dates), out);
+    return out;
+}
+
+template <class T>
+[[nodiscard]] Value encode(const T& value, const DateTranscoder* dates = nullptr) {
+    Value place;
+    encodeValue(Encoder(dates), value, place);
+    return place;
+}
+
+}  // namespace Json

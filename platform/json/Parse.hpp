@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/json/Value.hpp"
+
+#include <string_view>
+
+namespace Json {
+
+inline constexpr std::size_t maximumNestingDepth = 512;
+
+// Parses one JSON document (RFC 8259): UTF-8 validated, at most 512 levels of nesting, no
+// comments, no trailing commas, no non-finite numbers. A whole number that fits a 64-bit signed
+// integer becomes an integer, every other number a double; of a repeated key the last value wins.
+// Any other input fails with DecodingError::Kind::dataCorrupted at the top of the document.
+[[nodiscard]] Value parse(std::string_view text);
+
+}  // namespace Json

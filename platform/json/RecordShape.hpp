@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <tuple>
+
+// The declaration of a record's JSON form. A record lists its members once, in declaration order,
+// with their JSON keys; decoding, the strict check, encoding, equality and hashing all follow
+// from that list. A member of type std::optional<X> is optional, every other member required.
+//
+//   struct Meta {
+//       std::string dataVersion;
+//       ...
+//       static constexpr auto jsonShape() {
+//           return Json::keyed(Json::field(&Meta::dataVersion, "dataVersion"), ...);
+//       }
+//   };
+
+namespace Json {
+
+template <class Owner, class T>
+struct Field {
+    using OwnerType = Owner;
+    using MemberType = T;
+    T Owner::*member;
+    std::string_view key;
+};
+
+template <class Owner, class T>
+[[nodiscard]] constexpr Field<Owner, T> field(T Owner::*member, std::string_view key) {
+    return {member, key};
+}
+
+enum class UnknownKeys { refuse, ignore };
+
+// A JSON object with one key per member.
+template <class Owner, class... Fields>
+struct KeyedShape {
+    UnknownKeys unknownKeys;
+    std::tuple<Fields...> fields;
+
+    [[nodiscard]] constexpr std::array<std::string_view, sizeof...(Fields)> keys() const {
+        return std::apply([](const auto&... f) { return std::array<std::string_view, sizeof...(Fields)>{f.key...}; },
+                          fields);
+    }
+};
+
+// A strict record: a key outside its known-key set fails decoding.
+template <class First, class... Rest>
+[[nodiscard]] constexpr auto keyed(First first, Rest... rest) {
+    return KeyedShape<typename First::OwnerType, First, Rest...>{UnknownKeys::refuse, {first, rest...}};
+}
+
+// A record that reads its own keys and ignores every other key.
+template <class First, class... Rest>
+[[nodiscard]] constexpr auto keyedIgnoringUnknownKeys(First first, Rest... rest) {
+    return KeyedShape<typename First::OwnerType, First, Rest...>{UnknownKeys::ignore, {first, rest...}};
+}
+
+// Parts that each read the whole value at the record's place and write into that same place.
+template <class Owner, class... Parts>
+struct AllOfShape {
+    std::tuple<Parts Owner::*...> parts;
+};
+
+template <class Owner, class... Parts>
+[[nodiscard]] constexpr auto allOf(Parts Owner::*... parts) {
+    return AllOfShape<Owner, Parts...>{{parts...}};
+}
+
+}  // namespace Json
+
+namespace Json {
+class Decoder;
+class Encoder;
+class Value;
+}  // namespace Json
+
+// The coding functions of a record, compiled once in the record's own source file.
+#define JSON_DECLARE_CODING(Type)                           \
+    void jsonDecode(const ::Json::Decoder& decoder, Type& value); \
+    void jsonEncode(const ::Json::Encoder& encoder, const Type& value, ::Json::Value& place)
+
+#define JSON_DEFINE_CODING(Type)                                                                  \
+    void jsonDecode(const ::Json::Decoder& decoder, Type& value) { ::Json::decodeRecord(decoder, value); } \
+    void jsonEncode(const ::Json::Encoder& encoder, const Type& value, ::Json::Value& place) {     \
+        ::Json::encodeRecord(encoder, value, place);                                               \
+    }

@@ -1,0 +1,155 @@
+#include "platform/json/Value.hpp"
+
+#include "platform/json/UnicodeText.hpp"
+
+#include <unordered_map>
+
+namespace Json {
+
+Object::Object(std::initializer_list<Entry> entries) : Object(fromEntries(std::vector<Entry>(entries))) {}
+
+Object Object::fromEntries(std::vector<Entry> entries) {
+    Object object;
+    constexpr std::size_t linearLimit = 16;
+    if (entries.size() <= linearLimit) {
+        object.entries_.reserve(entries.size());
+        for (auto& entry : entries) {
+            object.set(std::move(entry.first), std::move(entry.second));
+        }
+        return object;
+    }
+    // Large objects: index the keys where they stand, fold repeats into the first position,
+    // then move the survivors out.
+    std::unordered_map<std::string_view, std::size_t> firstPosition;
+    firstPosition.reserve(entries.size());
+    std::vector<bool> repeated(entries.size(), false);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        auto [position, inserted] = firstPosition.try_emplace(entries[i].first, i);
+        if (!inserted) {
+            entries[position->second].second = std::move(entries[i].second);
+            repeated[i] = true;
+        }
+    }
+    firstPosition.clear();
+    object.entries_.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!repeated[i]) {
+            object.entries_.push_back(std::move(entries[i]));
+        }
+    }
+    return object;
+}
+
+const Value* Object::find(std::string_view key) const {
+    for (const auto& entry : entries_) {
+        if (entry.first == key) {
+            return &entry.second;
+        }
+    }
+    return nullptr;
+}
+
+Value* Object::find(std::string_view key) {
+    return const_cast<Value*>(std::as_const(*this).find(key));
+}
+
+Value& Object::set(std::string key, Value value) {
+    if (Value* existing = find(key)) {
+        *existing = std::move(value);
+        return *existing;
+    }
+    return entries_.emplace_back(std::move(key), std::move(value)).second;
+}
+
+namespace {
+
+const Value* findEquivalentKey(const Object& object, std::string_view key) {
+    if (const Value* exact = object.find(key)) {
+        return exact;
+    }
+    for (const auto& [candidate, value] : object) {
+        if (canonicallyEqual(candidate, key)) {
+            return &value;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool operator==(const Object& left, const Object& right) {
+    if (left.size() != right.size()) {
+        return false;
+    }
+    // Key sets first, values after: a missing key is found without comparing any value.
+    std::vector<std::pair<const Value*, const Value*>> pairs;
+    pairs.reserve(left.size());
+    for (const auto& [key, value] : left) {
+        const Value* match = findEquivalentKey(right, key);
+        if (match == nullptr) {
+            return false;
+        }
+        pairs.emplace_back(&value, match);
+    }
+    for (const auto& [leftValue, rightValue] : pairs) {
+        if (!(*leftValue == *rightValue)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool operator==(const Value& left, const Value& right) {
+    if (left.kind() != right.kind()) {
+        return false;
+    }
+    switch (left.kind()) {
+        case Value::Kind::null:
+            return true;
+        case Value::Kind::boolean:
+            return *left.ifBool() == *right.ifBool();
+        case Value::Kind::integer:
+            return *left.ifInteger() == *right.ifInteger();
+        case Value::Kind::number:
+            return *left.ifDouble() == *right.ifDouble();  // 0.0 == -0.0
+        case Value::Kind::string:
+            return canonicallyEqual(*left.ifString(), *right.ifString());
+        case Value::Kind::array: {
+            const Array& a = *left.ifArray();
+            const Array& b = *right.ifArray();
+            if (a.size() != b.size()) {
+                return false;
+            }
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                if (!(a[i] == b[i])) {
+                    return false;
+                }
+            }
+            return true;
+        }
+        case Value::Kind::object:
+            return *left.ifObject() == *right.ifObject();
+    }
+    return false;
+}
+
+std::string_view describeKind(Value::Kind kind) {
+    switch (kind) {
+        case Value::Kind::null:
+            return "null";
+        case Value::Kind::boolean:
+            return "a boolean";
+        case Value::Kind::integer:
+        case Value::Kind::number:
+            return "a number";
+        case Value::Kind::string:
+            return "a string";
+        case Value::Kind::array:
+            return "an array";
+        case Value::Kind::object:
+            return "an object";
+    }
+    return "a value";
+}
+
+}  // namespace Json

@@ -1,0 +1,117 @@
+#include "platform/json/Errors.hpp"
+#include "platform/json/Parse.hpp"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <string>
+
+namespace {
+
+using Json::Value;
+
+struct Accepted {
+    std::string text;
+    Value expected;
+};
+
+class ParseAccepts : public testing::TestWithParam<Accepted> {};
+
+TEST_P(ParseAccepts, HoldsTheValueOfItsKind) {
+    const Accepted& accepted = GetParam();
+    const Value parsed = Json::parse(accepted.text);
+    EXPECT_EQ(parsed.kind(), accepted.expected.kind());
+    EXPECT_EQ(parsed, accepted.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ParseAccepts,
+    testing::Values(Accepted{"7", Value(7)}, Accepted{"7.25", Value(7.25)}, Accepted{"-3", Value(-3)},
+                    Accepted{"7.0", Value(7)},     // whole values in range are integers
+                    Accepted{"1e2", Value(100)},   // ... whatever their spelling
+                    Accepted{"-0.0", Value(0)},
+                    Accepted{"9223372036854775807", Value(std::int64_t{9223372036854775807})},
+                    Accepted{"-9223372036854775808", Value(std::int64_t{-9223372036854775807 - 1})},
+                    Accepted{"9223372036854775808", Value(9223372036854775808.0)},  // beyond int64
+                    Accepted{"18446744073709551616", Value(18446744073709551616.0)},
+                    Accepted{"1e-400", Value(0)},  // underflow is zero, not a failure
+                    Accepted{"0.1", Value(0.1)}, Accepted{"  true ", Value(true)}, Accepted{"null", Value()}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Containers, ParseAccepts,
+    testing::Values(Accepted{"[]", Value(Json::Array{})}, Accepted{"{}", Value(Json::Object{})},
+                    Accepted{R"([1,"a",null,[true]])", Value(Json::Array{1, "a", nullptr, Json::Array{true}})},
+                    Accepted{R"({"a":1,"a":2})", Value(Json::Object{{"a", 2}})},  // the last repeat wins
+                    Accepted{R"("caf\u00e9 \ud83d\ude00")", Value("caf\xC3\xA9 \xF0\x9F\x98\x80")}));
+
+TEST(Parse, RepeatedKeysOfALargeObjectKeepTheLastValue) {
+    std::string text = "{";
+    for (int i = 0; i < 100; ++i) {
+        text += "\"k" + std::to_string(i % 40) + "\":" + std::to_string(i) + (i < 99 ? "," : "");
+    }
+    text += "}";
+    const Value parsed = Json::parse(text);
+    ASSERT_TRUE(parsed.isObject());
+    EXPECT_EQ(parsed.ifObject()->size(), 40u);
+    EXPECT_EQ(*parsed.ifObject()->find("k0"), Value(80));
+    EXPECT_EQ(*parsed.ifObject()->find("k39"), Value(79));
+}
+
+TEST(Parse, DoublesAreCorrectlyRounded) {
+    for (const char* text : {"0.30000000000000004", "2.2250738585072011e-308", "1.7976931348623157e308",
+                             "123456789012345678901234567890.5", "0.1000000000000000055511151231257827"}) {
+        SCOPED_TRACE(text);
+        double expected = 0;
+        std::from_chars(text, text + std::char_traits<char>::length(text), expected);
+        const Value parsed = Json::parse(text);
+        ASSERT_TRUE(parsed.isDouble());
+        EXPECT_EQ(*parsed.ifDouble(), expected);
+    }
+}
+
+class ParseRefuses : public testing::TestWithParam<std::string> {};
+
+TEST_P(ParseRefuses, WithDataCorruptedAtTheTop) {
+    try {
+        (void)Json::parse(GetParam());
+        FAIL() << "parsed";
+    } catch (const Json::DecodingError& error) {
+        EXPECT_EQ(error.kind(), Json::DecodingError::Kind::dataCorrupted);
+        EXPECT_TRUE(error.codingPath().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Malformed, ParseRefuses,
+    testing::Values("", " ", "nul", "[1,]", R"({"a":1,})", "[1 2]", "7 8", "{'a':1}", "// c\n1", "/* c */ 1",
+                    "01", "+1", ".5", "1.", "NaN", "Infinity", "-Infinity", "1e400", "-1e400", "[1e999]",
+                    "\"unterminated", "\"tab\tinside\"", "\"\\x\"", "{\"a\"}", "[", "]"));
+
+INSTANTIATE_TEST_SUITE_P(
+    NotUtf8, ParseRefuses,
+    testing::Values("\"\xFF\"", "\"\xC0\xAF\"",  // overlong "/"
+                    "\"\xED\xA0\x80\"",         // an encoded surrogate
+                    "\"\xF4\x90\x80\x80\"",     // above U+10FFFF
+                    "\"\xE2\x82\"",             // truncated sequence
+                    R"("\ud800")", R"("\udc00")", R"("\ud800\u0041")", R"(["\udfff\ud800"])"));
+
+TEST(Parse, NestingStopsAtFiveHundredTwelveLevels) {
+    const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_NO_THROW((void)Json::parse(nested(512)));
+    EXPECT_THROW((void)Json::parse(nested(513)), Json::DecodingError);
+    EXPECT_THROW((void)Json::parse(std::string(1'000'000, '[')), Json::DecodingError);
+    EXPECT_THROW((void)Json::parse(nested(1'000'000)), Json::DecodingError);
+
+    std::string objects;
+    for (int i = 0; i < 1'000'000; ++i) objects += "{\"a\":";
+    EXPECT_THROW((void)Json::parse(objects), Json::DecodingError);
+}
+
+TEST(Parse, ADocumentOfLoneSurrogatesFails) {
+    std::string text = "[";
+    for (int i = 0; i < 10'000; ++i) text += std::string(i ? "," : "") + R"("\udc01\ud834")";
+    text += "]";
+    EXPECT_THROW((void)Json::parse(text), Json::DecodingError);
+}
+
+}  // namespace
