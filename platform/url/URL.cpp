@@ -1,0 +1,137 @@
+#include "platform/url/URL.hpp"
+
+#include <uriparser/Uri.h>
+
+#include <memory>
+
+namespace Url {
+
+namespace {
+
+// Owns a parsed uriparser structure, whose ranges point into the parsed text.
+struct ParsedUri {
+    UriUriA uri{};
+    bool parsed = false;
+    ParsedUri() = default;
+    ParsedUri(const ParsedUri&) = delete;
+    ParsedUri& operator=(const ParsedUri&) = delete;
+    ~ParsedUri() {
+        if (parsed) uriFreeUriMembersA(&uri);
+    }
+    bool parse(const std::string& text) {
+        const char* errorPosition = nullptr;
+        parsed = uriParseSingleUriExA(&uri, text.data(), text.data() + text.size(), &errorPosition) == URI_SUCCESS;
+        return parsed;
+    }
+};
+
+std::optional<std::string> rangeText(const UriTextRangeA& range) {
+    if (range.first == nullptr) {
+        return std::nullopt;
+    }
+    return std::string(range.first, range.afterLast);
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string percentDecoded(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            const int high = hexValue(text[i + 1]);
+            const int low = hexValue(text[i + 2]);
+            if (high >= 0 && low >= 0) {
+                out += static_cast<char>(high * 16 + low);
+                i += 2;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+std::optional<std::string> decoded(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    return percentDecoded(*text);
+}
+
+// The path as written: what follows the authority (or the scheme) up to "?" or "#".
+std::string pathText(std::string_view text, const UriUriA& uri) {
+    std::size_t start = 0;
+    if (uri.scheme.first != nullptr) {
+        start = static_cast<std::size_t>(uri.scheme.afterLast - text.data()) + 1;  // past ":"
+    }
+    if (text.substr(start).starts_with("//")) {
+        start = text.find_first_of("/?#", start + 2);
+        if (start == std::string_view::npos) return {};
+    }
+    const std::size_t end = text.find_first_of("?#", start);
+    return std::string(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+}
+
+Components componentsOf(std::string_view text, const UriUriA& uri) {
+    Components components;
+    components.scheme = rangeText(uri.scheme);
+    if (const auto userInfo = rangeText(uri.userInfo)) {
+        const std::size_t colon = userInfo->find(':');
+        components.user = percentDecoded(userInfo->substr(0, colon));
+        if (colon != std::string::npos) {
+            components.password = percentDecoded(userInfo->substr(colon + 1));
+        }
+    }
+    components.host = decoded(rangeText(uri.hostText));
+    components.port = rangeText(uri.portText);
+    components.path = pathText(text, uri);
+    components.query = rangeText(uri.query);
+    components.fragment = rangeText(uri.fragment);
+    return components;
+}
+
+}  // namespace
+
+std::optional<URL> URL::parse(std::string_view text) {
+    std::string owned(text);
+    ParsedUri parsed;
+    if (!parsed.parse(owned)) {
+        return std::nullopt;
+    }
+    Components components = componentsOf(owned, parsed.uri);
+    return URL(std::move(owned), std::move(components));
+}
+
+std::optional<URL> URL::resolving(std::string_view reference) const {
+    ParsedUri base;
+    ParsedUri relative;
+    const std::string referenceText(reference);
+    if (!base.parse(text_) || base.uri.scheme.first == nullptr || !relative.parse(referenceText)) {
+        return std::nullopt;
+    }
+    ParsedUri resolved;
+    if (uriAddBaseUriExA(&resolved.uri, &relative.uri, &base.uri, URI_RESOLVE_STRICTLY) != URI_SUCCESS) {
+        return std::nullopt;
+    }
+    resolved.parsed = true;
+    int length = 0;
+    if (uriToStringCharsRequiredA(&resolved.uri, &length) != URI_SUCCESS) {
+        return std::nullopt;
+    }
+    std::string buffer(static_cast<std::size_t>(length) + 1, '\0');
+    if (uriToStringA(buffer.data(), &resolved.uri, length + 1, nullptr) != URI_SUCCESS) {
+        return std::nullopt;
+    }
+    buffer.resize(static_cast<std::size_t>(length));
+    return parse(buffer);
+}
+
+std::string URL::withoutQueryAndFragment() const {
+    return text_.substr(0, text_.find_first_of("?#"));
+}
+
+}  // namespace Url

@@ -1,0 +1,78 @@
+#include "platform/url/URL.hpp"
+
+#include "tests/support/CaseName.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Url::URL;
+
+std::optional<std::string> none() { return std::nullopt; }
+
+struct Split {
+    const char* name;
+    const char* text;
+    Url::Components expected;
+};
+
+class URLComponents : public testing::TestWithParam<Split> {};
+
+TEST_P(URLComponents, AreReportedAsWritten) {
+    const auto url = URL::parse(GetParam().text);
+    ASSERT_TRUE(url.has_value());
+    const Url::Components& got = url->components();
+    const Url::Components& want = GetParam().expected;
+    EXPECT_EQ(url->absoluteString(), GetParam().text);
+    EXPECT_EQ(got.scheme, want.scheme);
+    EXPECT_EQ(got.user, want.user);
+    EXPECT_EQ(got.password, want.password);
+    EXPECT_EQ(got.host, want.host);
+    EXPECT_EQ(got.port, want.port);
+    EXPECT_EQ(got.path, want.path);
+    EXPECT_EQ(got.query, want.query);
+    EXPECT_EQ(got.fragment, want.fragment);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, URLComponents,
+    testing::Values(
+        Split{"hostAlone", "https://h", {"https", none(), none(), "h", none(), "", none(), none()}},
+        Split{"rootPath", "https://h/", {"https", none(), none(), "h", none(), "/", none(), none()}},
+        Split{"emptyQuery", "https://h?", {"https", none(), none(), "h", none(), "", "", none()}},
+        Split{"emptyFragment", "https://h#", {"https", none(), none(), "h", none(), "", none(), ""}},
+        Split{"userAndPassword", "https://u:p%41@h:8443/a/b?q=1#f",
+              {"https", "u", "pA", "h", "8443", "/a/b", "q=1", "f"}},
+        Split{"emptyUser", "https://@h", {"https", "", none(), "h", none(), "", none(), none()}},
+        Split{"ipv6", "https://[::1]:8443/", {"https", none(), none(), "::1", "8443", "/", none(), none()}},
+        Split{"schemeCaseKept", "HTTPS://Host", {"HTTPS", none(), none(), "Host", none(), "", none(), none()}},
+        Split{"emptyHost", "http://", {"http", none(), none(), "", none(), "", none(), none()}},
+        Split{"noAuthority", "https:h", {"https", none(), none(), none(), none(), "h", none(), none()}},
+        Split{"decodedHost", "https://loc%61lhost", {"https", none(), none(), "localhost", none(), "", none(), none()}}),
+    TestSupport::CaseName{});
+
+TEST(URL, RefusesTextThatIsNoURL) {
+    for (const char* text : {"https://h h", "https://[fe80::1%en0]/", "https://[::1", "ht tp://h", "https://h/\x01"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(URL::parse(text).has_value());
+    }
+}
+
+TEST(URL, ResolvesAnAbsolutePathAgainstEitherFormOfABase) {
+    for (const char* base : {"https://h", "https://h/"}) {
+        SCOPED_TRACE(base);
+        const auto resolved = URL::parse(base)->resolving("/app/v1/portfolios/P%201%2F%C3%A4/payouts?cursor=a%2Bb%20c");
+        ASSERT_TRUE(resolved.has_value());
+        EXPECT_EQ(resolved->absoluteString(), "https://h/app/v1/portfolios/P%201%2F%C3%A4/payouts?cursor=a%2Bb%20c");
+    }
+    EXPECT_EQ(URL::parse("https://H:8443")->resolving("/x")->absoluteString(), "https://H:8443/x");
+    EXPECT_FALSE(URL::parse("/relative")->resolving("/x").has_value());
+}
+
+TEST(URL, DropsQueryAndFragment) {
+    EXPECT_EQ(URL::parse("https://h:1/a/b?c=d#e")->withoutQueryAndFragment(), "https://h:1/a/b");
+    EXPECT_EQ(URL::parse("https://h/a#e?x")->withoutQueryAndFragment(), "https://h/a");
+    EXPECT_EQ(URL::parse("https://h")->withoutQueryAndFragment(), "https://h");
+}
+
+}  // namespace
