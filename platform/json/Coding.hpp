@@ -40,9 +40,6 @@ inline constexpr bool alwaysFalse = false;
 }  // namespace detail
 
 template <class T>
-concept HasShape = requires { T::jsonShape(); };
-
-template <class T>
 concept HasCustomDecoding = requires(const Decoder& decoder, T& value) { jsonDecode(decoder, value); };
 
 template <class T>

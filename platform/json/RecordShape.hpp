@@ -69,6 +69,10 @@ template <class Owner, class... Parts>
     return AllOfShape<Owner, Parts...>{{parts...}};
 }
 
+// A type whose members are listed by a jsonShape().
+template <class T>
+concept HasShape = requires { T::jsonShape(); };
+
 }  // namespace Json
 
 namespace Json {

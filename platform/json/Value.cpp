@@ -1,6 +1,10 @@
 #include "platform/json/Value.hpp"
 
+#include "platform/json/Hasher.hpp"
 #include "platform/json/UnicodeText.hpp"
+
+#include <algorithm>
+#include <bit>
 
 #include <unordered_map>
 
@@ -131,6 +135,45 @@ bool operator==(const Value& left, const Value& right) {
             return *left.ifObject() == *right.ifObject();
     }
     return false;
+}
+
+void feedFreeForm(Hasher& hasher, const Value& value) {
+    switch (value.kind()) {
+        case Value::Kind::null:
+            return;
+        case Value::Kind::boolean:
+            hasher.feedByte(*value.ifBool() ? 1 : 0);
+            return;
+        case Value::Kind::integer:
+            hasher.feedInteger(*value.ifInteger());
+            return;
+        case Value::Kind::number: {
+            const double number = *value.ifDouble();
+            hasher.feedDoubleBits(std::bit_cast<std::uint64_t>(number == 0.0 ? 0.0 : number));
+            return;
+        }
+        case Value::Kind::string:
+            hasher.feedText(canonicalForm(*value.ifString()));
+            return;
+        case Value::Kind::array:
+            for (const Value& element : *value.ifArray()) {
+                feedFreeForm(hasher, element);
+            }
+            return;
+        case Value::Kind::object: {
+            std::vector<std::pair<std::string, const Value*>> entries;
+            entries.reserve(value.ifObject()->size());
+            for (const auto& [key, entry] : *value.ifObject()) {
+                entries.emplace_back(canonicalForm(key), &entry);
+            }
+            std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& [key, entry] : entries) {
+                hasher.feedText(key);
+                feedFreeForm(hasher, *entry);
+            }
+            return;
+        }
+    }
 }
 
 std::string_view describeKind(Value::Kind kind) {

@@ -101,6 +101,12 @@ inline Object::const_iterator Object::end() const { return entries_.end(); }
 inline Object::iterator Object::begin() { return entries_.begin(); }
 inline Object::iterator Object::end() { return entries_.end(); }
 
+class Hasher;
+
+// Feeds a free-form value into a hasher, agreeing with its equality: nothing for null, no counts
+// for arrays and objects, object keys in ascending (canonical) text order, -0.0 as 0.0.
+void feedFreeForm(Hasher& hasher, const Value& value);
+
 // The name of a kind as failure texts show it ("a number", "an object", ...).
 [[nodiscard]] std::string_view describeKind(Value::Kind kind);
 
