@@ -1,0 +1,29 @@
+#pragma once
+
+#include "client/session/DataTier.hpp"
+#include "platform/url/URL.hpp"
+
+// A server base URL that passed the URL rules of its tier, with that tier. Exists only when the
+// rules held; immutable, no equality.
+//
+// The rules: scheme exactly "http" or "https"; a non-empty host; no user, password, query or
+// fragment, not even empty ones; path "" or "/"; any port. Sandbox requires "https"; synthetic
+// requires a local host (isLocalHost).
+class ClientConfiguration {
+public:
+    // Fails with ClientFailure::invalidServer. The URL is kept exactly as given.
+    ClientConfiguration(Url::URL baseURL, DataTier tier);
+
+    // A configuration of `baseURL` that also requires `sameServerAs` to name the same server:
+    // both must pass the sandbox rules and share host (in lower case) and port (none counts as
+    // 443), and `baseURL` must pass the rules of `tier` too. Fails with
+    // ClientFailure::invalidServer.
+    ClientConfiguration(Url::URL baseURL, const Url::URL& sameServerAs, DataTier tier);
+
+    [[nodiscard]] const Url::URL& baseURL() const { return baseURL_; }
+    [[nodiscard]] DataTier tier() const { return tier_; }
+
+private:
+    Url::URL baseURL_;
+    DataTier tier_;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/json/Enumeration.hpp"
+
+#include <array>
+#include <string_view>
+
+// The tier of data a server serves; every response states it in `meta.dataTier`. The raw value
+// (`Json::rawValue`) is that text; `Json::fromRawValue<DataTier>` accepts exactly these two texts.
+enum class DataTier { synthetic, sandbox };
+
+constexpr std::array<Json::EnumCase<DataTier, std::string_view>, 2> enumerationCases(DataTier) {
+    return {{{DataTier::synthetic, "synthetic"}, {DataTier::sandbox, "sandbox"}}};
+}

@@ -1,0 +1,140 @@
+#include "client/session/ClientConfiguration.hpp"
+#include "client/session/ClientFailure.hpp"
+#include "tests/support/CaseName.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+Url::URL url(const char* text) {
+    const std::optional<Url::URL> parsed = Url::URL::parse(text);
+    if (!parsed) {
+        throw std::invalid_argument("fixture is no URL");
+    }
+    return *parsed;
+}
+
+// Builds a configuration with `construct`: when `accepted`, it must keep the URL exactly as typed
+// (not rebuilt from its parts) and the tier; otherwise construction must fail with invalidServer.
+template <class Construct>
+void expectConfiguration(Construct construct, bool accepted, const char* baseURL, DataTier tier) {
+    try {
+        const ClientConfiguration configuration = construct();
+        ASSERT_TRUE(accepted) << "accepted";
+        EXPECT_EQ(configuration.baseURL().absoluteString(), baseURL);
+        EXPECT_EQ(configuration.tier(), tier);
+    } catch (const ClientFailure& failure) {
+        EXPECT_FALSE(accepted) << "refused";
+        EXPECT_EQ(failure, ClientFailure::invalidServer);
+    }
+}
+
+struct ServerCase {
+    const char* name;
+    const char* url;
+    DataTier tier;
+    bool accepted;
+};
+
+class ServerURL : public testing::TestWithParam<ServerCase> {};
+
+TEST_P(ServerURL, IsAcceptedOnlyUnderItsTiersRules) {
+    const ServerCase& server = GetParam();
+    expectConfiguration([&] { return ClientConfiguration(url(server.url), server.tier); }, server.accepted,
+                        server.url, server.tier);
+}
+
+constexpr DataTier sandbox = DataTier::sandbox;
+constexpr DataTier synthetic = DataTier::synthetic;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ServerURL,
+    testing::Values(
+        ServerCase{"SandboxHostAlone", "https://api.example.com", sandbox, true},
+        ServerCase{"SandboxRootPath", "https://api.example.com/", sandbox, true},
+        ServerCase{"SandboxPort", "https://api.example.com:8443", sandbox, true},
+        ServerCase{"SandboxEmptyPort", "https://api.example.com:", sandbox, true},
+        ServerCase{"SandboxHostLetterCaseKept", "https://API.Example.com/", sandbox, true},
+        ServerCase{"SandboxHttp", "http://api.example.com", sandbox, false},
+        ServerCase{"SandboxHttpLocal", "http://localhost", sandbox, false},
+        ServerCase{"SandboxFurtherPath", "https://api.example.com/app", sandbox, false},
+        ServerCase{"SandboxDoubleSlashPath", "https://api.example.com//", sandbox, false},
+        ServerCase{"SandboxUser", "https://user@api.example.com", sandbox, false},
+        ServerCase{"SandboxEmptyUser", "https://@api.example.com", sandbox, false},
+        ServerCase{"SandboxPassword", "https://:secret@api.example.com", sandbox, false},
+        ServerCase{"SandboxEmptyQuery", "https://api.example.com?", sandbox, false},
+        ServerCase{"SandboxQuery", "https://api.example.com/?a=1", sandbox, false},
+        ServerCase{"SandboxEmptyFragment", "https://api.example.com#", sandbox, false},
+        ServerCase{"SandboxFragment", "https://api.example.com/#top", sandbox, false},
+        ServerCase{"SandboxUpperCaseScheme", "HTTPS://api.example.com", sandbox, false},
+        ServerCase{"SandboxOtherScheme", "ftp://api.example.com", sandbox, false},
+        ServerCase{"SandboxEmptyHost", "https://", sandbox, false},
+        ServerCase{"SandboxEmptyHostRootPath", "https:///", sandbox, false},
+        ServerCase{"SandboxNoAuthority", "https:api.example.com", sandbox, false},
+        ServerCase{"SandboxNoScheme", "//api.example.com", sandbox, false},
+        ServerCase{"SyntheticLocalhostHttp", "http://localhost", synthetic, true},
+        ServerCase{"SyntheticLocalhostAnyCase", "https://LocalHost:8080/", synthetic, true},
+        ServerCase{"SyntheticDotLocal", "http://printer.local", synthetic, true},
+        ServerCase{"SyntheticLoopback", "http://127.0.0.1:8080", synthetic, true},
+        ServerCase{"SyntheticTen", "http://10.1.2.3", synthetic, true},
+        ServerCase{"SyntheticFirst172", "https://172.16.0.1", synthetic, true},
+        ServerCase{"SyntheticLast172", "https://172.31.255.255", synthetic, true},
+        ServerCase{"Synthetic192", "http://192.168.1.20", synthetic, true},
+        ServerCase{"SyntheticLinkLocal4", "http://169.254.0.9", synthetic, true},
+        ServerCase{"SyntheticLoopback6", "http://[::1]:8443", synthetic, true},
+        ServerCase{"SyntheticUniqueLocal6", "https://[fd12::1]", synthetic, true},
+        ServerCase{"SyntheticLinkLocal6", "http://[fe80::1]/", synthetic, true},
+        ServerCase{"SyntheticPublicName", "http://api.example.com", synthetic, false},
+        ServerCase{"SyntheticBelow172", "http://172.15.255.255", synthetic, false},
+        ServerCase{"SyntheticAbove172", "http://172.32.0.1", synthetic, false},
+        ServerCase{"SyntheticPublicAddress", "https://8.8.8.8", synthetic, false},
+        ServerCase{"SyntheticUnspecified", "http://0.0.0.0", synthetic, false},
+        ServerCase{"SyntheticMappedLoopback", "http://[::ffff:127.0.0.1]", synthetic, false},
+        ServerCase{"SyntheticSiteLocal6", "http://[fec0::1]", synthetic, false},
+        ServerCase{"SyntheticEncodedNul", "http://127.0.0.1%00.example.com", synthetic, false},
+        ServerCase{"SyntheticOtherScheme", "ftp://localhost", synthetic, false},
+        ServerCase{"SyntheticFurtherPath", "http://localhost/app/v1", synthetic, false},
+        ServerCase{"SyntheticEmptyQuery", "http://localhost?", synthetic, false},
+        ServerCase{"SyntheticUser", "http://me@localhost", synthetic, false}),
+    TestSupport::CaseName{});
+
+struct SameServerCase {
+    const char* name;
+    const char* baseURL;
+    const char* sameServerAs;
+    DataTier tier;
+    bool accepted;
+};
+
+class SameServerURLs : public testing::TestWithParam<SameServerCase> {};
+
+TEST_P(SameServerURLs, MustNameOneServerAndPassBothRules) {
+    const SameServerCase& server = GetParam();
+    expectConfiguration(
+        [&] { return ClientConfiguration(url(server.baseURL), url(server.sameServerAs), server.tier); },
+        server.accepted, server.baseURL, server.tier);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SameServerURLs,
+    testing::Values(
+        SameServerCase{"SameHostAndPort", "https://api.example.com", "https://api.example.com/", sandbox, true},
+        SameServerCase{"HostLetterCase", "https://API.example.com", "https://api.EXAMPLE.com", sandbox, true},
+        SameServerCase{"HostUnicodeLetterCase", "https://%C3%89.example", "https://%C3%A9.example", sandbox, true},
+        SameServerCase{"AbsentPortIs443", "https://api.example.com", "https://api.example.com:443", sandbox, true},
+        SameServerCase{"LeadingZeroPort", "https://api.example.com:0443", "https://api.example.com", sandbox, true},
+        SameServerCase{"OtherPort", "https://api.example.com:8443", "https://api.example.com", sandbox, false},
+        SameServerCase{"OtherHost", "https://api.example.com", "https://www.example.com", sandbox, false},
+        SameServerCase{"SecondIsHttp", "https://api.example.com", "http://api.example.com", sandbox, false},
+        SameServerCase{"SecondHasPath", "https://api.example.com", "https://api.example.com/x", sandbox, false},
+        SameServerCase{"SyntheticLocal", "https://localhost:8443", "https://LOCALHOST:8443", synthetic, true},
+        // Both pass the sandbox rules, but the base is no local host: the synthetic tier refuses it.
+        SameServerCase{"SyntheticPublicHost", "https://api.example.com", "https://api.example.com", synthetic,
+                       false},
+        SameServerCase{"SyntheticHttp", "http://localhost", "http://localhost", synthetic, false}),
+    TestSupport::CaseName{});
+
+}  // namespace
