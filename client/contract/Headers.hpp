@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/json/Enumeration.hpp"
+
+#include <array>
+#include <string_view>
+
+// Reusable response headers.
+namespace Components::Headers {
+
+// "Cache-Control" of a not-modified answer and of the reads' 200 answers: only "private".
+enum class Cache_hyphen_Control { _private };
+
+constexpr std::array<Json::EnumCase<Cache_hyphen_Control, std::string_view>, 1> enumerationCases(Cache_hyphen_Control) {
+    return {{{Cache_hyphen_Control::_private, "private"}}};
+}
+
+}  // namespace Components::Headers

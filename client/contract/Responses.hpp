@@ -1,0 +1,73 @@
+#pragma once
+
+#include "client/contract/Headers.hpp"
+#include "client/contract/ProblemRecords.hpp"
+#include "platform/json/Enumeration.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+// Reusable responses. They have no JSON coding of their own: their header values are read into
+// the header enumerations and their bodies decode as Problem.
+//
+// A tagged union (an error response's Body here, and likewise an operation's Output and its bodies)
+// is a struct over one std::variant `value` whose alternative index is the case's position in
+// declaration order. It is built from its case's payload and has one accessor per case, named after
+// the case, that yields a copy of the payload and fails on a value of another case; a union of a
+// single case can never fail.
+namespace Components::Responses {
+
+// 304: the held data is still current.
+struct NotModified {
+    struct Headers {
+        // Declared by the response and equal in form to the reusable header, but no member has this
+        // type. The member below shares its name and hides it, so it is named `enum
+        // NotModified::Headers::Cache_hyphen_Control`.
+        enum class Cache_hyphen_Control { _private };
+        friend constexpr std::array<Json::EnumCase<enum Cache_hyphen_Control, std::string_view>, 1> enumerationCases(
+            enum Cache_hyphen_Control) {
+            return {{{Cache_hyphen_Control::_private, "private"}}};
+        }
+
+        std::string ETag;  // as received, quotes and all
+        Components::Headers::Cache_hyphen_Control Cache_hyphen_Control{};
+    };
+
+    Headers headers;
+};
+
+// The family of error responses: each status its own type, with its own header payload
+// enumeration and body union, all of one shape.
+template <std::int64_t status>
+struct ProblemResponse {
+    struct Headers {
+        enum class Cache_hyphen_ControlPayload { private_comma__space_no_hyphen_store };
+        friend constexpr std::array<Json::EnumCase<Cache_hyphen_ControlPayload, std::string_view>, 1>
+        enumerationCases(Cache_hyphen_ControlPayload) {
+            return {{{Cache_hyphen_ControlPayload::private_comma__space_no_hyphen_store, "private, no-store"}}};
+        }
+
+        Cache_hyphen_ControlPayload Cache_hyphen_Control{};
+    };
+
+    struct Body {
+        std::variant<Schemas::Problem> value;
+
+        [[nodiscard]] Schemas::Problem application_problem_plus_json() const { return std::get<0>(value); }
+    };
+
+    Headers headers;
+    Body body;
+};
+
+using BadRequest = ProblemResponse<400>;
+using Unauthorized = ProblemResponse<401>;
+using NotFound = ProblemResponse<404>;
+using CursorGone = ProblemResponse<410>;
+using RateLimited = ProblemResponse<429>;
+using Unavailable = ProblemResponse<503>;
+
+}  // namespace Components::Responses
