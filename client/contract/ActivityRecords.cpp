@@ -1,12 +1,13 @@
 #include "client/contract/ActivityRecords.hpp"
 
 #include "platform/json/Coding.hpp"
+#include "platform/json/StructuralEquality.hpp"
 
 namespace Components::Schemas {
 
-JSON_DEFINE_CODING(Trade)
-JSON_DEFINE_CODING(Trades)
-JSON_DEFINE_CODING(Payouts)
-JSON_DEFINE_CODING(HoldingDetail)
+JSON_DEFINE_RECORD(Trade)
+JSON_DEFINE_RECORD(Trades)
+JSON_DEFINE_RECORD(Payouts)
+JSON_DEFINE_RECORD(HoldingDetail)
 
 }  // namespace Components::Schemas

@@ -33,7 +33,7 @@ struct Trade {
                            Json::field(&Trade::value, "value"), Json::field(&Trade::tradeState, "tradeState"));
     }
 };
-JSON_DECLARE_CODING(Trade);
+JSON_DECLARE_RECORD(Trade);
 
 // A page of trades; `nextCursor` is opaque and absent on the last page.
 struct Trades {
@@ -46,7 +46,7 @@ struct Trades {
                            Json::field(&Trades::nextCursor, "nextCursor"));
     }
 };
-JSON_DECLARE_CODING(Trades);
+JSON_DECLARE_RECORD(Trades);
 
 // A page of payouts. Each payout is held whole as it came, so keys inside one are not checked.
 struct Payouts {
@@ -59,7 +59,7 @@ struct Payouts {
                            Json::field(&Payouts::nextCursor, "nextCursor"));
     }
 };
-JSON_DECLARE_CODING(Payouts);
+JSON_DECLARE_RECORD(Payouts);
 
 // The body of one holding's detail.
 struct HoldingDetail {
@@ -70,6 +70,6 @@ struct HoldingDetail {
         return Json::keyed(Json::field(&HoldingDetail::meta, "meta"), Json::field(&HoldingDetail::holding, "holding"));
     }
 };
-JSON_DECLARE_CODING(HoldingDetail);
+JSON_DECLARE_RECORD(HoldingDetail);
 
 }  // namespace Components::Schemas

@@ -1,11 +1,12 @@
 #include "client/contract/DataStatusRecords.hpp"
 
 #include "platform/json/Coding.hpp"
+#include "platform/json/StructuralEquality.hpp"
 
 namespace Components::Schemas {
 
-JSON_DEFINE_CODING(SourceStatus)
-JSON_DEFINE_CODING(OutsideClaim)
-JSON_DEFINE_CODING(DataStatus)
+JSON_DEFINE_RECORD(SourceStatus)
+JSON_DEFINE_RECORD(OutsideClaim)
+JSON_DEFINE_RECORD(DataStatus)
 
 }  // namespace Components::Schemas

@@ -31,7 +31,7 @@ struct SourceStatus {
                            Json::field(&SourceStatus::settingsLabel, "settingsLabel"));
     }
 };
-JSON_DECLARE_CODING(SourceStatus);
+JSON_DECLARE_RECORD(SourceStatus);
 
 // One outside claim; it names the scope before the source, the reverse of SourceStatus.
 struct OutsideClaim {
@@ -46,7 +46,7 @@ struct OutsideClaim {
                            Json::field(&OutsideClaim::field, "field"));
     }
 };
-JSON_DECLARE_CODING(OutsideClaim);
+JSON_DECLARE_RECORD(OutsideClaim);
 
 // The body of the data status. `heldBack` and `excluded` are plain counts, not figures.
 struct DataStatus {
@@ -63,6 +63,6 @@ struct DataStatus {
                            Json::field(&DataStatus::outsideClaim, "outsideClaim"));
     }
 };
-JSON_DECLARE_CODING(DataStatus);
+JSON_DECLARE_RECORD(DataStatus);
 
 }  // namespace Components::Schemas

@@ -34,7 +34,7 @@ struct PublicKey {
                            Json::field(&PublicKey::x, "x"), Json::field(&PublicKey::y, "y"));
     }
 };
-JSON_DECLARE_CODING(PublicKey);
+JSON_DECLARE_RECORD(PublicKey);
 
 struct EnrolRequest {
     std::string code;
@@ -46,7 +46,7 @@ struct EnrolRequest {
                            Json::field(&EnrolRequest::publicKey, "publicKey"));
     }
 };
-JSON_DECLARE_CODING(EnrolRequest);
+JSON_DECLARE_RECORD(EnrolRequest);
 
 struct EnrolResponse {
     Meta meta;
@@ -56,7 +56,7 @@ struct EnrolResponse {
         return Json::keyed(Json::field(&EnrolResponse::meta, "meta"), Json::field(&EnrolResponse::deviceId, "deviceId"));
     }
 };
-JSON_DECLARE_CODING(EnrolResponse);
+JSON_DECLARE_RECORD(EnrolResponse);
 
 struct SessionRequest {
     std::string user;
@@ -69,14 +69,14 @@ struct SessionRequest {
                            Json::field(&SessionRequest::deviceId, "deviceId"));
     }
 };
-JSON_DECLARE_CODING(SessionRequest);
+JSON_DECLARE_RECORD(SessionRequest);
 
 struct RefreshRequest {
     std::string refreshToken;
 
     static constexpr auto jsonShape() { return Json::keyed(Json::field(&RefreshRequest::refreshToken, "refreshToken")); }
 };
-JSON_DECLARE_CODING(RefreshRequest);
+JSON_DECLARE_RECORD(RefreshRequest);
 
 struct SessionResponse {
     enum class tokenTypePayload { DPoP };
@@ -103,6 +103,6 @@ struct SessionResponse {
                            Json::field(&SessionResponse::expiresIn, "expiresIn"));
     }
 };
-JSON_DECLARE_CODING(SessionResponse);
+JSON_DECLARE_RECORD(SessionResponse);
 
 }  // namespace Components::Schemas

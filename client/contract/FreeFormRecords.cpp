@@ -1,12 +1,13 @@
 #include "client/contract/FreeFormRecords.hpp"
 
 #include "platform/json/Coding.hpp"
+#include "platform/json/StructuralEquality.hpp"
 
 namespace Components::Schemas {
 
-JSON_DEFINE_CODING(Figure)
-JSON_DEFINE_CODING(MoneyFigure)
-JSON_DEFINE_CODING(PriceFigure)
-JSON_DEFINE_CODING(Payout)
+JSON_DEFINE_RECORD(Figure)
+JSON_DEFINE_RECORD(MoneyFigure)
+JSON_DEFINE_RECORD(PriceFigure)
+JSON_DEFINE_RECORD(Payout)
 
 }  // namespace Components::Schemas

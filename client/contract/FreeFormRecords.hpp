@@ -13,7 +13,7 @@ struct Figure {
     Json::Value value1;
     static constexpr auto jsonShape() { return Json::allOf(&Figure::value1); }
 };
-JSON_DECLARE_CODING(Figure);
+JSON_DECLARE_RECORD(Figure);
 
 // A money figure: two parts read from the same value and written back into one place, so an
 // object comes back as it was received.
@@ -22,20 +22,20 @@ struct MoneyFigure {
     Json::Value value2;
     static constexpr auto jsonShape() { return Json::allOf(&MoneyFigure::value1, &MoneyFigure::value2); }
 };
-JSON_DECLARE_CODING(MoneyFigure);
+JSON_DECLARE_RECORD(MoneyFigure);
 
 // A holding's price.
 struct PriceFigure {
     Json::Value value1;
     static constexpr auto jsonShape() { return Json::allOf(&PriceFigure::value1); }
 };
-JSON_DECLARE_CODING(PriceFigure);
+JSON_DECLARE_RECORD(PriceFigure);
 
 // One payout of a payouts page.
 struct Payout {
     Json::Value value1;
     static constexpr auto jsonShape() { return Json::allOf(&Payout::value1); }
 };
-JSON_DECLARE_CODING(Payout);
+JSON_DECLARE_RECORD(Payout);
 
 }  // namespace Components::Schemas

@@ -27,6 +27,6 @@ struct Meta {
                            Json::field(&Meta::dataTier, "dataTier"));
     }
 };
-JSON_DECLARE_CODING(Meta);
+JSON_DECLARE_RECORD(Meta);
 
 }  // namespace Components::Schemas

@@ -28,7 +28,7 @@ struct Portfolio {
                            Json::field(&Portfolio::accessLost, "accessLost"));
     }
 };
-JSON_DECLARE_CODING(Portfolio);
+JSON_DECLARE_RECORD(Portfolio);
 
 // The report settings. The three dates are plain texts as the service wrote them, not date-times.
 struct Settings {
@@ -54,7 +54,7 @@ struct Settings {
                            Json::field(&Settings::grouping, "grouping"));
     }
 };
-JSON_DECLARE_CODING(Settings);
+JSON_DECLARE_RECORD(Settings);
 
 struct Label {
     std::string code;
@@ -66,7 +66,7 @@ struct Label {
                            Json::field(&Label::name, "name"));
     }
 };
-JSON_DECLARE_CODING(Label);
+JSON_DECLARE_RECORD(Label);
 
 struct Holding {
     std::string id;
@@ -84,7 +84,7 @@ struct Holding {
                            Json::field(&Holding::totalGainPercent, "totalGainPercent"));
     }
 };
-JSON_DECLARE_CODING(Holding);
+JSON_DECLARE_RECORD(Holding);
 
 struct Cash {
     enum class verificationPayload { unverified, verified };
@@ -102,7 +102,7 @@ struct Cash {
                            Json::field(&Cash::verification, "verification"));
     }
 };
-JSON_DECLARE_CODING(Cash);
+JSON_DECLARE_RECORD(Cash);
 
 // Each money gain is followed by its own percentage; the pairs are not grouped by kind.
 struct Performance {
@@ -128,7 +128,7 @@ struct Performance {
                            Json::field(&Performance::totalGainPercent, "totalGainPercent"));
     }
 };
-JSON_DECLARE_CODING(Performance);
+JSON_DECLARE_RECORD(Performance);
 
 // The body of one portfolio's overview.
 struct Overview {
@@ -148,7 +148,7 @@ struct Overview {
                            Json::field(&Overview::holdings, "holdings"));
     }
 };
-JSON_DECLARE_CODING(Overview);
+JSON_DECLARE_RECORD(Overview);
 
 // A row of the portfolio list: its own five-key record, not a Portfolio with a value added, so a
 // Portfolio object carrying "value" is refused as an unknown key.
@@ -166,7 +166,7 @@ struct PortfolioSummary {
                            Json::field(&PortfolioSummary::value, "value"));
     }
 };
-JSON_DECLARE_CODING(PortfolioSummary);
+JSON_DECLARE_RECORD(PortfolioSummary);
 
 // The body of the portfolio list.
 struct Portfolios {
@@ -177,6 +177,6 @@ struct Portfolios {
         return Json::keyed(Json::field(&Portfolios::meta, "meta"), Json::field(&Portfolios::items, "items"));
     }
 };
-JSON_DECLARE_CODING(Portfolios);
+JSON_DECLARE_RECORD(Portfolios);
 
 }  // namespace Components::Schemas

@@ -1,10 +1,11 @@
 #include "client/contract/ProblemRecords.hpp"
 
 #include "platform/json/Coding.hpp"
+#include "platform/json/StructuralEquality.hpp"
 
 namespace Components::Schemas {
 
-JSON_DEFINE_CODING(Problem)
-JSON_DEFINE_CODING(Health)
+JSON_DEFINE_RECORD(Problem)
+JSON_DEFINE_RECORD(Health)
 
 }  // namespace Components::Schemas

@@ -31,7 +31,7 @@ struct Problem {
                            Json::field(&Problem::requestId, "requestId"), Json::field(&Problem::meta, "meta"));
     }
 };
-JSON_DECLARE_CODING(Problem);
+JSON_DECLARE_RECORD(Problem);
 
 // The service's health report. Read strictly, also where it is the first part of a larger body:
 // its keys bound that whole object.
@@ -52,6 +52,6 @@ struct Health {
                            Json::field(&Health::minimumAppBuild, "minimumAppBuild"));
     }
 };
-JSON_DECLARE_CODING(Health);
+JSON_DECLARE_RECORD(Health);
 
 }  // namespace Components::Schemas

@@ -3,6 +3,8 @@
 #include "client/contract/Headers.hpp"
 #include "client/contract/ProblemRecords.hpp"
 #include "platform/json/Enumeration.hpp"
+#include "platform/json/RecordShape.hpp"
+#include "platform/json/StructuralEquality.hpp"
 
 #include <array>
 #include <cstdint>
@@ -34,9 +36,20 @@ struct NotModified {
 
         std::string ETag;  // as received, quotes and all
         Components::Headers::Cache_hyphen_Control Cache_hyphen_Control{};
+
+        static constexpr auto memberShape() {
+            return Json::keyed(Json::field(&Headers::ETag, "ETag"),
+                               Json::field(&Headers::Cache_hyphen_Control, "Cache-Control"));
+        }
+        friend bool operator==(const Headers& left, const Headers& right) { return Json::recordsEqual(left, right); }
+        friend void hashInto(Json::Hasher& hasher, const Headers& value) { Json::feedRecord(hasher, value); }
     };
 
     Headers headers;
+
+    static constexpr auto memberShape() { return Json::keyed(Json::field(&NotModified::headers, "headers")); }
+    friend bool operator==(const NotModified& left, const NotModified& right) { return Json::recordsEqual(left, right); }
+    friend void hashInto(Json::Hasher& hasher, const NotModified& value) { Json::feedRecord(hasher, value); }
 };
 
 // The family of error responses: each status its own type, with its own header payload
@@ -51,16 +64,34 @@ struct ProblemResponse {
         }
 
         Cache_hyphen_ControlPayload Cache_hyphen_Control{};
+
+        static constexpr auto memberShape() {
+            return Json::keyed(Json::field(&Headers::Cache_hyphen_Control, "Cache-Control"));
+        }
+        friend bool operator==(const Headers& left, const Headers& right) { return Json::recordsEqual(left, right); }
+        friend void hashInto(Json::Hasher& hasher, const Headers& value) { Json::feedRecord(hasher, value); }
     };
 
     struct Body {
         std::variant<Schemas::Problem> value;
 
         [[nodiscard]] Schemas::Problem application_problem_plus_json() const { return std::get<0>(value); }
+
+        static constexpr auto memberShape() { return Json::keyed(Json::field(&Body::value, "value")); }
+        friend bool operator==(const Body& left, const Body& right) { return Json::recordsEqual(left, right); }
+        friend void hashInto(Json::Hasher& hasher, const Body& value) { Json::feedRecord(hasher, value); }
     };
 
     Headers headers;
     Body body;
+
+    static constexpr auto memberShape() {
+        return Json::keyed(Json::field(&ProblemResponse::headers, "headers"), Json::field(&ProblemResponse::body, "body"));
+    }
+    friend bool operator==(const ProblemResponse& left, const ProblemResponse& right) {
+        return Json::recordsEqual(left, right);
+    }
+    friend void hashInto(Json::Hasher& hasher, const ProblemResponse& value) { Json::feedRecord(hasher, value); }
 };
 
 using BadRequest = ProblemResponse<400>;

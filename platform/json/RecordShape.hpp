@@ -73,11 +73,17 @@ template <class Owner, class... Parts>
 template <class T>
 concept HasShape = requires { T::jsonShape(); };
 
+// A value without JSON coding of its own that still lists its members (for equality and
+// hashing), with the same builders: `static constexpr auto memberShape()`.
+template <class T>
+concept HasMemberShape = requires { T::memberShape(); };
+
 }  // namespace Json
 
 namespace Json {
 class Decoder;
 class Encoder;
+class Hasher;
 class Value;
 }  // namespace Json
 
@@ -85,6 +91,18 @@ class Value;
 #define JSON_DECLARE_CODING(Type)                           \
     void jsonDecode(const ::Json::Decoder& decoder, Type& value); \
     void jsonEncode(const ::Json::Encoder& encoder, const Type& value, ::Json::Value& place)
+
+// A generated record: its coding, its structural equality and its hashing, compiled once in the
+// record's own source file (which includes Coding.hpp and StructuralEquality.hpp).
+#define JSON_DECLARE_RECORD(Type)                       \
+    JSON_DECLARE_CODING(Type);                          \
+    bool operator==(const Type& left, const Type& right); \
+    void hashInto(::Json::Hasher& hasher, const Type& value)
+
+#define JSON_DEFINE_RECORD(Type)                                                                      \
+    JSON_DEFINE_CODING(Type)                                                                          \
+    bool operator==(const Type& left, const Type& right) { return ::Json::recordsEqual(left, right); } \
+    void hashInto(::Json::Hasher& hasher, const Type& value) { ::Json::feedRecord(hasher, value); }
 
 #define JSON_DEFINE_CODING(Type)                                                                  \
     void jsonDecode(const ::Json::Decoder& decoder, Type& value) { ::Json::decodeRecord(decoder, value); } \

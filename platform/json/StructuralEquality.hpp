@@ -60,10 +60,20 @@ bool valuesEqual(const T& left, const T& right);
 template <class T>
 void feedValue(Hasher& hasher, const T& value);
 
-// Member-by-member equality of a record with a jsonShape(); stops at the first difference.
+// The member list of a record: its JSON shape, or the member shape of a value without coding.
+template <class T>
+constexpr auto shapeOf() {
+    if constexpr (HasShape<T>) {
+        return T::jsonShape();
+    } else {
+        return T::memberShape();
+    }
+}
+
+// Member-by-member equality of a record; stops at the first difference.
 template <class T>
 bool recordsEqual(const T& left, const T& right) {
-    static constexpr auto shape = T::jsonShape();
+    static constexpr auto shape = shapeOf<T>();
     if constexpr (structural::IsKeyedShape<std::remove_cv_t<decltype(shape)>>::value) {
         return std::apply(
             [&](const auto&... field) {
@@ -85,7 +95,7 @@ bool recordsEqual(const T& left, const T& right) {
 
 template <class T>
 void feedRecord(Hasher& hasher, const T& value) {
-    static constexpr auto shape = T::jsonShape();
+    static constexpr auto shape = shapeOf<T>();
     if constexpr (structural::IsKeyedShape<std::remove_cv_t<decltype(shape)>>::value) {
         std::apply([&](const auto&... field) { (feedValue(hasher, value.*(field.member)), ...); }, shape.fields);
     } else {
@@ -132,7 +142,7 @@ bool valuesEqual(const T& left, const T& right) {
         return true;
     } else if constexpr (structural::HasOwnEquality<T>) {
         return left == right;
-    } else if constexpr (HasShape<T>) {
+    } else if constexpr (HasShape<T> || HasMemberShape<T>) {
         return recordsEqual(left, right);
     } else {
         static_assert(!sizeof(T*), "this type has no structural equality");
@@ -170,7 +180,7 @@ void feedValue(Hasher& hasher, const T& value) {
         }
     } else if constexpr (structural::HasOwnHashing<T>) {
         hashInto(hasher, value);
-    } else if constexpr (HasShape<T>) {
+    } else if constexpr (HasShape<T> || HasMemberShape<T>) {
         feedRecord(hasher, value);
     } else {
         static_assert(!sizeof(T*), "this type has no structural hashing");
@@ -184,5 +194,13 @@ template <class T>
     feedValue(hasher, value);
     return hasher.finish();
 }
+
+// For hashed containers: std::unordered_set<Meta, Json::ValueHash>.
+struct ValueHash {
+    template <class T>
+    std::size_t operator()(const T& value) const {
+        return static_cast<std::size_t>(hashValue(value));
+    }
+};
 
 }  // namespace Json
