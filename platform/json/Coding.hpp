@@ -106,7 +106,9 @@ void encodeRecord(const Encoder& encoder, const T& value, Value& place) {
     static constexpr auto shape = T::jsonShape();
     if constexpr (detail::IsKeyedShape<std::remove_cv_t<decltype(shape)>>::value) {
         if (!place.isObject()) {
-            place = Object{};
+            Object object;  // room for every member at once: large pages encode many records
+            object.reserve(std::tuple_size_v<decltype(shape.fields)>);
+            place = std::move(object);
         }
         std::apply(
             [&](const auto&... field) {

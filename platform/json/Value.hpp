@@ -34,6 +34,7 @@ public:
     // Sets the value under `key`, replacing what was there.
     Value& set(std::string key, Value value);
 
+    void reserve(std::size_t count) { entries_.reserve(count); }
     [[nodiscard]] std::size_t size() const;
     [[nodiscard]] bool empty() const;
     [[nodiscard]] const_iterator begin() const;
