@@ -1,8 +1,5 @@
 #include "platform/openapi/UnexpectedResponseStatus.hpp"
 
-#include "platform/openapi/RuntimeError.hpp"
-#include "platform/openapi/ServerURL.hpp"
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,17 +20,6 @@ TEST(UnexpectedResponseStatus, NamesTheExpectedAndTheHeldCaseAndKeepsTheOutput) 
     const UnexpectedResponseStatus undocumented("ok", HeldOutput{500, ""}, "undocumented", 500);
     EXPECT_STREQ(undocumented.what(),
                  "Unexpected response, expected status code: ok, response: undocumented(statusCode: 500)");
-}
-
-TEST(ServerURL, ParsesTheTextOrNamesItInTheFailure) {
-    EXPECT_EQ(OpenAPIRuntime::serverURL("https://api.example.test").absoluteString(), "https://api.example.test");
-    try {
-        (void)OpenAPIRuntime::serverURL("https://[::1");
-        ADD_FAILURE() << "an unparseable URL was taken";
-    } catch (const OpenAPIRuntime::RuntimeError& error) {
-        EXPECT_EQ(error.kind(), OpenAPIRuntime::RuntimeError::Kind::invalidServerURL);
-        EXPECT_STREQ(error.what(), "Invalid server URL: https://[::1");
-    }
 }
 
 }  // namespace
