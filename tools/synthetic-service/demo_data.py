@@ -433,10 +433,3 @@ class Catalogue:
     def data_status(self):
         return {"sources": self._render(_sources()), "heldBack": 3, "excluded": 1,
                 "outsideClaim": [dict(claim) for claim in OUTSIDE_CLAIMS]}
-
-    def all_pairs(self):
-        """Every (portfolio id, holding id) pair of the data set."""
-        return [(p.id, h["id"]) for p in PORTFOLIOS for h in p.holdings]
-
-    def portfolio_ids(self):
-        return [p.id for p in PORTFOLIOS]

@@ -37,12 +37,12 @@ class ProofVerifier:
 
         `url` is the request URL without query as the client addressed it; `access_token` is the
         token the request presents, whose hash the proof must then carry in `ath`."""
-        header, claims, key = self._signed_parts(proof)
+        claims, key = self._signed_claims(proof)
         self._check_claims(claims, method, url, access_token)
         self._remember(claims["jti"])
         return device_keys.thumbprint(key)
 
-    def _signed_parts(self, proof):
+    def _signed_claims(self, proof):
         if not isinstance(proof, str) or not proof or len(proof) > MAX_PROOF_LENGTH:
             raise ProofRefused("The DPoP proof is missing or malformed.")
         if proof.count(".") != 2:
@@ -70,7 +70,7 @@ class ProofVerifier:
             raise ProofRefused("The DPoP proof's signature does not verify with its jwk.") from None
         if not isinstance(claims, dict):
             raise ProofRefused("The DPoP proof's claims are not a JSON object.")
-        return header, claims, key
+        return claims, key
 
     def _check_claims(self, claims, method, url, access_token):
         if claims.get("htm") != method:

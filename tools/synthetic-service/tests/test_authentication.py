@@ -226,11 +226,11 @@ class TokenLifeTest(ServiceTestCase):
         self.assertEqual(session.read("/app/v1/portfolios").status, 200)
 
     def test_a_shortened_lifetime_applies_to_new_tokens(self):
-        self.service.control("tokens", {"accessTokenLifetime": 1})
+        self.service.control("tokens", {"accessTokenLifetime": 2})
         try:
             session = self.signed_in()
             self.assertEqual(session.read("/app/v1/portfolios").status, 200)
-            time.sleep(1.1)
+            time.sleep(2.1)
             self.assertProblem(session.read("/app/v1/portfolios"), 401)
         finally:
             self.service.control("tokens", {"accessTokenLifetime": 600})
