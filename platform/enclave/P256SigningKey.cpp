@@ -27,36 +27,19 @@ constexpr std::size_t scalarOffset = envelopeMagic.size() + 1;
 constexpr std::size_t publicOffset = scalarOffset + scalarSize;
 constexpr std::size_t envelopeSize = publicOffset + 65;
 
-struct BignumRelease {
-    void operator()(BIGNUM* number) const { BN_clear_free(number); }
+// Owns an OpenSSL object and frees it with its own function.
+template <auto release>
+struct Release {
+    template <class T>
+    void operator()(T* object) const {
+        release(object);
+    }
 };
-using BignumPtr = std::unique_ptr<BIGNUM, BignumRelease>;
+template <class T, auto release>
+using Owned = std::unique_ptr<T, Release<release>>;
 
-struct GroupRelease {
-    void operator()(EC_GROUP* group) const { EC_GROUP_free(group); }
-};
-struct PointRelease {
-    void operator()(EC_POINT* point) const { EC_POINT_free(point); }
-};
-struct KeyRelease {
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-using KeyPtr = std::unique_ptr<EVP_PKEY, KeyRelease>;
-struct KeyContextRelease {
-    void operator()(EVP_PKEY_CTX* context) const { EVP_PKEY_CTX_free(context); }
-};
-struct DigestContextRelease {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
-struct ParamBuildRelease {
-    void operator()(OSSL_PARAM_BLD* build) const { OSSL_PARAM_BLD_free(build); }
-};
-struct ParamsRelease {
-    void operator()(OSSL_PARAM* params) const { OSSL_PARAM_free(params); }
-};
-struct SignatureRelease {
-    void operator()(ECDSA_SIG* signature) const { ECDSA_SIG_free(signature); }
-};
+using BignumPtr = Owned<BIGNUM, BN_clear_free>;
+using KeyPtr = Owned<EVP_PKEY, EVP_PKEY_free>;
 
 // Scratch bytes that held key material are wiped before they are released.
 template <std::size_t N>
@@ -75,7 +58,7 @@ void require(bool condition, KeyError::Kind kind) {
 }
 
 struct Curve {
-    std::unique_ptr<EC_GROUP, GroupRelease> group{EC_GROUP_new_by_curve_name(NID_X9_62_prime256v1)};
+    Owned<EC_GROUP, EC_GROUP_free> group{EC_GROUP_new_by_curve_name(NID_X9_62_prime256v1)};
     BignumPtr prime{BN_new()};
 
     explicit Curve(KeyError::Kind failure) {
@@ -87,7 +70,7 @@ struct Curve {
 };
 
 P256PublicKey::X963 publicPointOf(const Curve& curve, const BIGNUM* scalar, KeyError::Kind failure) {
-    const std::unique_ptr<EC_POINT, PointRelease> point(EC_POINT_new(curve.group.get()));
+    const Owned<EC_POINT, EC_POINT_free> point(EC_POINT_new(curve.group.get()));
     P256PublicKey::X963 x963{};
     require(point != nullptr &&
                 EC_POINT_mul(curve.group.get(), point.get(), scalar, nullptr, nullptr, nullptr) == 1 &&
@@ -98,14 +81,14 @@ P256PublicKey::X963 publicPointOf(const Curve& curve, const BIGNUM* scalar, KeyE
 }
 
 KeyPtr keyFromScalar(const BIGNUM* scalar, const P256PublicKey::X963& x963, KeyError::Kind failure) {
-    const std::unique_ptr<OSSL_PARAM_BLD, ParamBuildRelease> build(OSSL_PARAM_BLD_new());
+    const Owned<OSSL_PARAM_BLD, OSSL_PARAM_BLD_free> build(OSSL_PARAM_BLD_new());
     require(build != nullptr &&
                 OSSL_PARAM_BLD_push_utf8_string(build.get(), OSSL_PKEY_PARAM_GROUP_NAME, SN_X9_62_prime256v1, 0) == 1 &&
                 OSSL_PARAM_BLD_push_BN(build.get(), OSSL_PKEY_PARAM_PRIV_KEY, scalar) == 1 &&
                 OSSL_PARAM_BLD_push_octet_string(build.get(), OSSL_PKEY_PARAM_PUB_KEY, x963.data(), x963.size()) == 1,
             failure);
-    const std::unique_ptr<OSSL_PARAM, ParamsRelease> params(OSSL_PARAM_BLD_to_param(build.get()));
-    const std::unique_ptr<EVP_PKEY_CTX, KeyContextRelease> context(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr));
+    const Owned<OSSL_PARAM, OSSL_PARAM_free> params(OSSL_PARAM_BLD_to_param(build.get()));
+    const Owned<EVP_PKEY_CTX, EVP_PKEY_CTX_free> context(EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr));
     EVP_PKEY* made = nullptr;
     require(params != nullptr && context != nullptr && EVP_PKEY_fromdata_init(context.get()) == 1 &&
                 EVP_PKEY_fromdata(context.get(), &made, EVP_PKEY_KEYPAIR, params.get()) == 1,
@@ -190,7 +173,7 @@ const P256PublicKey& P256SigningKey::publicKey() const {
 P256SigningKey::Signature P256SigningKey::signature(std::span<const std::uint8_t> data) const {
     constexpr auto failure = KeyError::Kind::signingFailed;
     // One digest context per call: nothing mutable is shared between signing threads.
-    const std::unique_ptr<EVP_MD_CTX, DigestContextRelease> context(EVP_MD_CTX_new());
+    const Owned<EVP_MD_CTX, EVP_MD_CTX_free> context(EVP_MD_CTX_new());
     require(context != nullptr &&
                 EVP_DigestSignInit_ex(context.get(), nullptr, "SHA256", nullptr, nullptr, state_->key.get(), nullptr) == 1,
             failure);
@@ -199,7 +182,7 @@ P256SigningKey::Signature P256SigningKey::signature(std::span<const std::uint8_t
     std::vector<std::uint8_t> der(length);
     require(EVP_DigestSign(context.get(), der.data(), &length, data.data(), data.size()) == 1, failure);
     const unsigned char* cursor = der.data();
-    const std::unique_ptr<ECDSA_SIG, SignatureRelease> parsed(
+    const Owned<ECDSA_SIG, ECDSA_SIG_free> parsed(
         d2i_ECDSA_SIG(nullptr, &cursor, static_cast<long>(length)));
     require(parsed != nullptr, failure);
     Signature raw{};

@@ -10,26 +10,19 @@ namespace Keychain {
 
 namespace {
 
-struct ObjectRelease {
-    void operator()(gpointer object) const { g_object_unref(object); }
+// Owns a GLib or libsecret object and releases it with its own function.
+template <auto release>
+struct Release {
+    template <class T>
+    void operator()(T* object) const {
+        release(object);
+    }
 };
 template <class T>
-using ObjectPtr = std::unique_ptr<T, ObjectRelease>;
-
-struct ErrorRelease {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-using ErrorPtr = std::unique_ptr<GError, ErrorRelease>;
-
-struct TableRelease {
-    void operator()(GHashTable* table) const { g_hash_table_unref(table); }
-};
-using TablePtr = std::unique_ptr<GHashTable, TableRelease>;
-
-struct ValueRelease {
-    void operator()(SecretValue* value) const { secret_value_unref(value); }
-};
-using ValuePtr = std::unique_ptr<SecretValue, ValueRelease>;
+using ObjectPtr = std::unique_ptr<T, Release<g_object_unref>>;
+using ErrorPtr = std::unique_ptr<GError, Release<g_error_free>>;
+using TablePtr = std::unique_ptr<GHashTable, Release<g_hash_table_unref>>;
+using ValuePtr = std::unique_ptr<SecretValue, Release<secret_value_unref>>;
 
 // A list of items as a search returns it: the list and a reference to each item.
 class ItemList {

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -64,12 +63,25 @@ INSTANTIATE_TEST_SUITE_P(
                     Encoding{"noLineBreaks", Crypto::Bytes(96, 0), std::string(128, 'A'), std::string(128, 'A')}),
     TestSupport::CaseName{});
 
+// 8-4-4-4-12 upper-case hexadecimal digits, version 4, RFC 4122 variant.
+bool isVersion4Text(const std::string& uuid) {
+    if (uuid.size() != 36 || uuid[14] != '4' || std::string_view("89AB").find(uuid[19]) == std::string_view::npos) {
+        return false;
+    }
+    for (std::size_t i = 0; i < uuid.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash != (uuid[i] == '-') || (!dash && std::string_view("0123456789ABCDEF").find(uuid[i]) == std::string_view::npos)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 TEST(RandomUUIDString, IsUpperCaseVersion4) {
-    const std::regex form("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
     std::set<std::string> seen;
     for (int i = 0; i < 200; ++i) {
         const std::string uuid = Crypto::randomUUIDString();
-        EXPECT_TRUE(std::regex_match(uuid, form)) << uuid;
+        EXPECT_TRUE(isVersion4Text(uuid)) << uuid;
         seen.insert(uuid);
     }
     EXPECT_EQ(seen.size(), 200U);

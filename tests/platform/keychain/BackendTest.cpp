@@ -1,7 +1,7 @@
 #include "platform/keychain/MemoryBackend.hpp"
 #include "platform/keychain/SecretServiceBackend.hpp"
 
-#include "tests/platform/keychain/ThrowawayKeyring.hpp"
+#include "tests/support/ThrowawayKeyring.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "platform/keychain/SecretServiceBackend.hpp"
 
-#include "tests/platform/keychain/ThrowawayKeyring.hpp"
+#include "tests/platform/keychain/SubstituteDefaultKeyring.hpp"
+#include "tests/support/ThrowawayKeyring.hpp"
 
 #include <gtest/gtest.h>
 

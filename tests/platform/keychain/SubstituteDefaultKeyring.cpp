@@ -1,9 +1,8 @@
-#include "tests/platform/keychain/ThrowawayKeyring.hpp"
+#include "tests/platform/keychain/SubstituteDefaultKeyring.hpp"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <stdexcept>
 
 namespace TestSupport {
@@ -53,13 +52,6 @@ void setDefault(const std::string& collection) {
 }
 
 }  // namespace
-
-void requireThrowawayKeyring() {
-    const char* root = std::getenv("TALLOWMAR_TEST_KEYRING");
-    const char* home = std::getenv("HOME");
-    ASSERT_TRUE(root != nullptr && home != nullptr && std::string(home).rfind(root, 0) == 0)
-        << "The keyring tests change the default keyring: run them through tests/support/with-keyring (ctest does).";
-}
 
 SubstituteDefaultKeyring::SubstituteDefaultKeyring() {
     previousDefault_ = objectPathOf(call(servicePath, serviceInterface, "ReadAlias", g_variant_new("(s)", "default")), "(&o)");

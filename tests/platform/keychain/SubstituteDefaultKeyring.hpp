@@ -4,10 +4,6 @@
 
 namespace TestSupport {
 
-// Fails the current test unless the suite runs under tests/support/with-keyring, so that no test
-// ever changes the keyring of the person running it.
-void requireThrowawayKeyring();
-
 // Makes a new, unlocked keyring the default one for as long as it lives, then deletes it and puts
 // the previous default back. The Secret Service's own interface locks and deletes it, as a user
 // could.
