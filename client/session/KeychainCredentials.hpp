@@ -1,0 +1,39 @@
+#pragma once
+
+#include "client/session/CredentialStore.hpp"
+#include "platform/keychain/Backend.hpp"
+#include "platform/localauth/Context.hpp"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+// The credential store over generic-password items of one service name. Every operation goes to
+// the keyring (nothing is cached) and holds the store's lock from start to end, so operations of
+// one store never interleave.
+class KeychainCredentials final : public CredentialStore {
+public:
+    // The reason shown when a read needs Face ID.
+    static constexpr std::string_view unlockReason = "Unlock your Tallowmar session";
+
+    // Items in the user's keyring, with this device's biometrics.
+    explicit KeychainCredentials(std::string service);
+    KeychainCredentials(std::string service, std::shared_ptr<Keychain::Backend> backend,
+                        std::shared_ptr<const LocalAuth::ContextFactory> biometrics);
+
+    [[nodiscard]] std::optional<std::vector<std::uint8_t>> read(std::string_view account) override;
+    void write(std::span<const std::uint8_t> data, std::string_view account, bool requireBiometry) override;
+    void remove(std::string_view account) override;
+
+    // The attributes every operation on the account starts from.
+    [[nodiscard]] Keychain::ItemKey baseQuery(std::string_view account) const;
+
+    [[nodiscard]] const std::string& service() const { return service_; }
+
+private:
+    const std::string service_;
+    const std::shared_ptr<Keychain::Backend> backend_;
+    const std::shared_ptr<const LocalAuth::ContextFactory> biometrics_;
+    std::mutex mutex_;
+};

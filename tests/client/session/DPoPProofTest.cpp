@@ -1,0 +1,229 @@
+#include "client/session/ClientFailure.hpp"
+#include "client/session/DPoPProof.hpp"
+#include "client/session/EnclaveSigningKey.hpp"
+#include "platform/crypto/Random.hpp"
+#include "platform/enclave/KeyError.hpp"
+#include "platform/json/Coding.hpp"
+#include "platform/json/Parse.hpp"
+#include "platform/json/Write.hpp"
+
+#include "tests/support/CaseName.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const EnclaveSigningKey key(Enclave::P256SigningKey::generate(true));
+const Time::Instant someTime{1'700'000'000'000ms};
+
+Url::URL url(std::string_view text) {
+    auto parsed = Url::URL::parse(text);
+    if (!parsed) {
+        throw std::invalid_argument("not a URL");
+    }
+    return *parsed;
+}
+
+std::vector<std::string> parts(const std::string& proof) {
+    std::vector<std::string> found;
+    std::size_t start = 0;
+    for (std::size_t dot; (dot = proof.find('.', start)) != std::string::npos; start = dot + 1) {
+        found.push_back(proof.substr(start, dot - start));
+    }
+    found.push_back(proof.substr(start));
+    return found;
+}
+
+std::string decoded(const std::string& part) {
+    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string bytes;
+    unsigned buffer = 0;
+    int bits = 0;
+    for (const char c : part) {
+        const auto value = alphabet.find(c);
+        if (value == std::string::npos) {
+            throw std::invalid_argument("not base64url");
+        }
+        buffer = (buffer << 6) | static_cast<unsigned>(value);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes.push_back(static_cast<char>((buffer >> bits) & 0xFF));
+        }
+    }
+    return bytes;
+}
+
+std::string claimsOf(const std::string& proof) {
+    return decoded(parts(proof).at(1));
+}
+
+std::string jwkText() {
+    return Json::write(Json::encode(DPoPProof::publicJWK(key)), Json::WriteOptions::sortedKeys);
+}
+
+TEST(DPoPProof, HeaderIsTheFixedCompactJWS) {
+    const auto jwk = DPoPProof::publicJWK(key);
+    EXPECT_EQ(jwk.x.size(), 43U);
+    EXPECT_EQ(jwk.y.size(), 43U);
+    const std::string first = DPoPProof::makeProof(key, "GET", url("https://h.example/a"), std::nullopt, someTime, "A");
+    const std::string second =
+        DPoPProof::makeProof(key, "POST", url("https://h.example/b?c"), std::string("token"), someTime + 5s, "B");
+    const std::string header = decoded(parts(first)[0]);
+    EXPECT_EQ(header, R"({"alg":"ES256","jwk":)" + jwkText() + R"(,"typ":"dpop+jwt"})");
+    EXPECT_EQ(header.size(), 165U);
+    EXPECT_EQ(parts(first)[0].size(), 220U);
+    EXPECT_EQ(parts(first)[0], parts(second)[0]);
+    EXPECT_NE(parts(first)[1], parts(second)[1]);
+}
+
+TEST(DPoPProof, ClaimsAreCompactWithSortedKeysAndTheTokenHashFirst) {
+    const auto target = url("https://h.example/app/v1/portfolios");
+    EXPECT_EQ(claimsOf(DPoPProof::makeProof(key, "GET", target, std::nullopt, someTime, "J-1")),
+              R"({"htm":"GET","htu":"https://h.example/app/v1/portfolios","iat":1700000000,"jti":"J-1"})");
+    // RFC 9449's example token and its hash.
+    EXPECT_EQ(claimsOf(DPoPProof::makeProof(key, "GET", target, std::string("Kz~8mXK1EalYznwH-LC-1fBAo.4Ljp~zsPE_NeO.gxU"),
+                                            someTime, "J-2")),
+              R"({"ath":"fUHyO2r2Z3DZ53EsNrWBb0xWXoaNy59IiKCAqksmQEo","htm":"GET",)"
+              R"("htu":"https://h.example/app/v1/portfolios","iat":1700000000,"jti":"J-2"})");
+}
+
+TEST(DPoPProof, PartsAreUnpaddedURLSafeBase64) {
+    for (int i = 0; i < 20; ++i) {
+        const std::string proof =
+            DPoPProof::makeProof(key, "GET", url("https://h/p"), std::string(i, 'x'), someTime, std::string(i, 'j'));
+        EXPECT_EQ(proof.find_first_of("+/="), std::string::npos) << proof;
+        const auto split = parts(proof);
+        ASSERT_EQ(split.size(), 3U);
+        EXPECT_EQ(split[2].size(), 86U);
+    }
+}
+
+struct Target {
+    const char* name;
+    std::string url;
+    std::string htu;
+};
+
+class ProofTarget : public testing::TestWithParam<Target> {};
+
+TEST_P(ProofTarget, DropsOnlyQueryAndFragment) {
+    const std::string claims = claimsOf(DPoPProof::makeProof(key, "GET", url(GetParam().url), std::nullopt, someTime, "J"));
+    const Json::Value parsed = Json::parse(claims);
+    EXPECT_EQ(*parsed.ifObject()->find("htu")->ifString(), GetParam().htu);
+    EXPECT_NE(claims.find(GetParam().htu), std::string::npos) << "\"/\" escaped: " << claims;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProofTarget,
+    testing::Values(
+        Target{"cursorQueryAndFragment", "https://h.example/app/v1/portfolios/p1/trades?cursor=c%2F1&x=y#part",
+               "https://h.example/app/v1/portfolios/p1/trades"},
+        Target{"plain", "https://h.example/app/v1/portfolios", "https://h.example/app/v1/portfolios"},
+        Target{"emptyQuery", "https://h.example/app/v1/data-status?", "https://h.example/app/v1/data-status"},
+        Target{"emptyFragment", "https://h.example/app/v1/data-status#", "https://h.example/app/v1/data-status"},
+        Target{"userPortCaseAndEscapes", "HTTPS://u:p@H.Example:8443/app/v1/portfolios/a%20b%2Fc?q",
+               "HTTPS://u:p@H.Example:8443/app/v1/portfolios/a%20b%2Fc"},
+        Target{"ipv6", "http://[::1]:8080/app/v1/portfolios?x#y", "http://[::1]:8080/app/v1/portfolios"}),
+    TestSupport::CaseName{});
+
+struct IssuedAt {
+    const char* name;
+    std::chrono::milliseconds sinceEpoch;
+    std::int64_t iat;
+};
+
+class ProofIssuedAt : public testing::TestWithParam<IssuedAt> {};
+
+TEST_P(ProofIssuedAt, CutsTheFractionOff) {
+    const std::string claims = claimsOf(
+        DPoPProof::makeProof(key, "GET", url("https://h/"), std::nullopt, Time::Instant{GetParam().sinceEpoch}, "J"));
+    EXPECT_EQ(*Json::parse(claims).ifObject()->find("iat")->ifInteger(), GetParam().iat);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProofIssuedAt,
+                         testing::Values(IssuedAt{"ninetyAndThreeQuarters", 90'750ms, 90},
+                                         IssuedAt{"justBelowOne", 999ms, 0},
+                                         IssuedAt{"wholeSecond", 1'000ms, 1},
+                                         IssuedAt{"beforeEpochTowardZero", -1'500ms, -1}),
+                         TestSupport::CaseName{});
+
+TEST(DPoPProof, RefusesATargetThatIsNotAbsolute) {
+    try {
+        (void)DPoPProof::makeProof(key, "GET", url("/app/v1/portfolios?x"), std::nullopt, someTime, "J");
+        FAIL() << "made a proof";
+    } catch (const ClientFailure& failure) {
+        EXPECT_EQ(failure, ClientFailure::invalidServer);
+    }
+}
+
+struct BrokenKey final : DeviceSigningKey {
+    [[nodiscard]] Enclave::P256PublicKey publicKey() const override { return key.publicKey(); }
+    [[nodiscard]] std::array<std::uint8_t, 64> signature(std::span<const std::uint8_t>) const override {
+        throw Enclave::KeyError(Enclave::KeyError::Kind::signingFailed);
+    }
+};
+
+TEST(DPoPProof, PassesASigningFailureOn) {
+    EXPECT_THROW((void)DPoPProof::makeProof(BrokenKey{}, "GET", url("https://h/"), std::nullopt, someTime, "J"),
+                 Enclave::KeyError);
+}
+
+// ---- Checked by jwcrypto ----
+
+struct Request {
+    std::string method;
+    std::string url;
+    std::string htu;
+    std::optional<std::string> accessToken;
+};
+
+int verifyWithJwcrypto(const std::string& input) {
+    const auto script = std::filesystem::path(__FILE__).parent_path() / "verify_dpop_proof.py";
+    // Debian's interpreter, which has python3-jwcrypto; the first python3 on PATH may be another.
+    const std::string command = "/usr/bin/python3 '" + script.string() + "'";
+    FILE* pipe = popen(command.c_str(), "w");
+    if (pipe == nullptr) {
+        return -1;
+    }
+    std::fwrite(input.data(), 1, input.size(), pipe);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(DPoPProof, VerifiesWithJwcrypto) {
+    const std::vector<Request> requests{
+        {"POST", "https://h.example/app/v1/auth/session", "https://h.example/app/v1/auth/session", std::nullopt},
+        {"POST", "https://h.example/app/v1/auth/refresh", "https://h.example/app/v1/auth/refresh", std::nullopt},
+        {"GET", "https://h.example/app/v1/portfolios", "https://h.example/app/v1/portfolios",
+         std::string("Kz~8mXK1EalYznwH-LC-1fBAo.4Ljp~zsPE_NeO.gxU")},
+        {"GET", "https://h.example:8443/app/v1/portfolios/p%201/trades?cursor=abc&holdingId=h1#x",
+         "https://h.example:8443/app/v1/portfolios/p%201/trades", std::string("an/access+token==")},
+        {"GET", "http://192.168.1.20/app/v1/data-status", "http://192.168.1.20/app/v1/data-status",
+         std::string("t\xC3\xA9")},
+    };
+    Json::Array cases;
+    const Json::Value jwk = Json::encode(DPoPProof::publicJWK(key));
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const Request& request = requests[i];
+        const Time::Instant when = someTime + std::chrono::milliseconds(1'234 * static_cast<int>(i));
+        const std::string jti = Crypto::randomUUIDString();
+        Json::Object entry{{"proof", DPoPProof::makeProof(key, request.method, url(request.url), request.accessToken, when, jti)},
+                           {"method", request.method},
+                           {"htu", request.htu},
+                           {"iat", std::chrono::duration_cast<std::chrono::seconds>(when.time_since_epoch()).count()},
+                           {"jti", jti},
+                           {"jwk", jwk}};
+        entry.set("accessToken", request.accessToken ? Json::Value(*request.accessToken) : Json::Value(nullptr));
+        cases.emplace_back(std::move(entry));
+    }
+    EXPECT_EQ(verifyWithJwcrypto(Json::write(Json::Object{{"cases", std::move(cases)}})), 0);
+}
+
+}  // namespace
