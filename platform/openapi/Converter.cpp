@@ -76,11 +76,14 @@ std::string Converter::chooseContentType(const HTTPFields& fields, std::string_v
     throw RuntimeError::unexpectedContentType(documented, parsed->description());
 }
 
-Json::Value Converter::jsonResponseDocument(const std::optional<HTTPBody>& body) const {
+std::shared_ptr<const Json::Value> Converter::jsonResponseDocument(const std::optional<HTTPBody>& body) const {
     if (!body) {
         throw RuntimeError::missingRequiredResponseBody();
     }
-    return Json::parse(body->collect(std::numeric_limits<std::size_t>::max()));
+    if (body->parsedDocument()) {
+        return body->parsedDocument();
+    }
+    return std::make_shared<const Json::Value>(Json::parse(body->collect(std::numeric_limits<std::size_t>::max())));
 }
 
 }  // namespace OpenAPIRuntime

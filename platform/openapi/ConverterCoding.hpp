@@ -22,7 +22,7 @@ template <class T>
 // The required body parsed and decoded strictly as T; decoding failures pass through unchanged.
 template <class T>
 [[nodiscard]] T decodeJSONBody(const Converter& converter, const std::optional<HTTPBody>& body) {
-    return Json::decode<T>(converter.jsonResponseDocument(body), converter.dateTranscoder());
+    return Json::decode<T>(*converter.jsonResponseDocument(body), converter.dateTranscoder());
 }
 
 // A required header read as text and decoded as T: a text takes it as it is, a closed

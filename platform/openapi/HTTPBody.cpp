@@ -8,6 +8,9 @@ namespace OpenAPIRuntime {
 
 HTTPBody::HTTPBody(std::string bytes) : bytes_(std::make_shared<const std::string>(std::move(bytes))) {}
 
+HTTPBody::HTTPBody(std::string bytes, std::shared_ptr<const Json::Value> document)
+    : bytes_(std::make_shared<const std::string>(std::move(bytes))), document_(std::move(document)) {}
+
 std::string HTTPBody::collect(std::size_t maxBytes) const {
     if (bytes_->size() > maxBytes) {
         throw RuntimeError::tooManyBytesInBody(maxBytes);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/json/Value.hpp"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -12,8 +14,13 @@ namespace OpenAPIRuntime {
 class HTTPBody {
 public:
     explicit HTTPBody(std::string bytes = {});
+    // A body whose bytes have already been parsed, by the one parser, into `document`: decoding
+    // then reads that tree instead of parsing the bytes again. The two must describe each other.
+    HTTPBody(std::string bytes, std::shared_ptr<const Json::Value> document);
 
     [[nodiscard]] std::size_t length() const { return bytes_->size(); }
+    // The parsed form the body was made with, or nullptr.
+    [[nodiscard]] const std::shared_ptr<const Json::Value>& parsedDocument() const { return document_; }
 
     // The whole content; fails with RuntimeError (tooManyBytesInBody) when it is longer than
     // `maxBytes`. A body of exactly `maxBytes` bytes is read.
@@ -25,6 +32,7 @@ public:
 
 private:
     std::shared_ptr<const std::string> bytes_;
+    std::shared_ptr<const Json::Value> document_;
 };
 
 }  // namespace OpenAPIRuntime
