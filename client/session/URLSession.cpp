@@ -1,0 +1,13 @@
+#include "client/session/URLSession.hpp"
+
+#include "platform/urlsession/CurlTransport.hpp"
+
+std::shared_ptr<OpenAPIRuntime::Transport> makeURLSession() {
+    return std::make_shared<UrlSession::CurlTransport>();
+}
+
+std::shared_ptr<OpenAPIRuntime::Transport> makeURLSession(const std::filesystem::path& extraCertificateAuthorities) {
+    UrlSession::TransportOptions options;
+    options.extraCertificateAuthorities = extraCertificateAuthorities;
+    return std::make_shared<UrlSession::CurlTransport>(std::move(options));
+}

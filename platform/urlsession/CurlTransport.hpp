@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/openapi/Transport.hpp"
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace UrlSession {
+
+struct TransportOptions {
+    // Response bodies are kept up to one byte past this, so that collecting one with this limit
+    // still sees that it was too long.
+    std::size_t bodyLimit = 8'388'608;
+    // A PEM file of certificate authorities trusted besides the system's. Only the code that
+    // builds the transport sets it (tests against a local service); nothing reads it from the
+    // environment.
+    std::optional<std::filesystem::path> extraCertificateAuthorities;
+    std::chrono::milliseconds connectTimeout = std::chrono::seconds(30);
+    // A transfer that moves no byte for this long is given up as timed out.
+    std::chrono::seconds stallTimeout = std::chrono::seconds(60);
+};
+
+// Sends requests over libcurl, one easy handle per request at a time; safe to call from many
+// threads at once. The request URL is the request's path (with its query) resolved against the
+// base URL. Exactly the request's header fields are sent, with no default header or body of
+// curl's own; no redirect is followed; no cookie, cache, HSTS, alt-svc or netrc file is used;
+// TLS is always verified against the system's trust store. Connections, DNS answers and TLS
+// sessions are reused between requests.
+//
+// A response comes back whatever its status, with the header fields of the final response and
+// its body (absent when empty), cut at bodyLimit + 1 bytes. Failures without a response throw
+// URLError; a stop request ends the exchange with URLError(Code::cancelled).
+class CurlTransport final : public OpenAPIRuntime::Transport {
+public:
+    // Fails with std::runtime_error when libcurl cannot be set up or the extra certificate file
+    // holds no readable certificate.
+    explicit CurlTransport(TransportOptions options = {});
+    ~CurlTransport() override;
+
+    CurlTransport(const CurlTransport&) = delete;
+    CurlTransport& operator=(const CurlTransport&) = delete;
+
+    [[nodiscard]] OpenAPIRuntime::ResponseWithBody send(const OpenAPIRuntime::HTTPRequest& request,
+                                                        const std::optional<OpenAPIRuntime::HTTPBody>& body,
+                                                        const Url::URL& baseURL, std::string_view operationId,
+                                                        std::stop_token stop) override;
+
+private:
+    struct Resources;
+
+    TransportOptions options_;
+    std::unique_ptr<Resources> resources_;
+};
+
+}  // namespace UrlSession

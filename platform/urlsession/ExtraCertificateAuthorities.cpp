@@ -1,0 +1,53 @@
+#include "platform/urlsession/ExtraCertificateAuthorities.hpp"
+
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace UrlSession {
+
+namespace {
+
+struct CloseFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+ExtraCertificateAuthorities::ExtraCertificateAuthorities(const std::filesystem::path& pemFile) {
+    const std::unique_ptr<std::FILE, CloseFile> file(std::fopen(pemFile.c_str(), "rb"));
+    if (!file) {
+        throw std::runtime_error("The extra certificate authority file cannot be read.");
+    }
+    while (X509* certificate = PEM_read_X509(file.get(), nullptr, nullptr, nullptr)) {
+        certificates_.emplace_back(certificate);
+    }
+    // The loop ends on the end of the file, which OpenSSL reports as an error of its own.
+    ERR_clear_error();
+    if (certificates_.empty()) {
+        throw std::runtime_error("The extra certificate authority file holds no certificate.");
+    }
+}
+
+bool ExtraCertificateAuthorities::installOn(CURL* handle) const {
+    return curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, &ExtraCertificateAuthorities::addToContext) ==
+               CURLE_OK &&
+           curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, this) == CURLE_OK;
+}
+
+CURLcode ExtraCertificateAuthorities::addToContext(CURL* /*handle*/, void* sslContext, void* self) {
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+    for (const auto& certificate : static_cast<const ExtraCertificateAuthorities*>(self)->certificates_) {
+        // A certificate the store already holds is accepted as it is.
+        if (X509_STORE_add_cert(store, certificate.get()) != 1) {
+            ERR_clear_error();
+            return CURLE_SSL_CACERT_BADFILE;
+        }
+    }
+    return CURLE_OK;
+}
+
+}  // namespace UrlSession

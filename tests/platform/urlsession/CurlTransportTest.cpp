@@ -1,0 +1,378 @@
+#include "platform/urlsession/CurlTransport.hpp"
+
+#include "platform/openapi/RuntimeError.hpp"
+#include "platform/urlsession/URLError.hpp"
+#include "tests/platform/urlsession/LocalHttpsServer.hpp"
+#include "tests/support/CaseName.hpp"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using OpenAPIRuntime::HTTPBody;
+using OpenAPIRuntime::HTTPFields;
+using OpenAPIRuntime::HTTPMethod;
+using OpenAPIRuntime::HTTPRequest;
+using OpenAPIRuntime::ResponseWithBody;
+using TestSupport::LocalHttpsServer;
+using UrlSession::CurlTransport;
+using UrlSession::TransportOptions;
+using UrlSession::URLError;
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+constexpr std::size_t defaultLimit = 8'388'608;
+
+// One server for the whole program; it is started on first use.
+LocalHttpsServer& server() {
+    static LocalHttpsServer instance;
+    return instance;
+}
+
+std::unique_ptr<CurlTransport> trustingTransport(TransportOptions options = {}) {
+    options.extraCertificateAuthorities = server().certificateAuthority();
+    return std::make_unique<CurlTransport>(std::move(options));
+}
+
+ResponseWithBody get(CurlTransport& transport, const std::string& path, std::stop_token stop = {}) {
+    return transport.send(HTTPRequest{HTTPMethod::GET, path, {}}, std::nullopt, server().baseURL(), "listPortfolios",
+                          std::move(stop));
+}
+
+std::string bodyText(const ResponseWithBody& answer) {
+    return answer.body ? answer.body->collect(answer.body->length()) : std::string("<absent>");
+}
+
+URLError::Code failureCode(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const URLError& error) {
+        return error.code();
+    }
+    ADD_FAILURE() << "no URLError";
+    return URLError::Code::unknown;
+}
+
+// Each test starts with the server's request log empty.
+class CurlTransportTest : public testing::Test {
+protected:
+    void SetUp() override { server().forgetRequests(); }
+};
+
+template <class Case>
+class CurlTransportTable : public CurlTransportTest, public testing::WithParamInterface<Case> {};
+
+struct SentRequestCase {
+    const char* name;
+    HTTPMethod method;
+    HTTPFields fields;
+    std::optional<std::string> body;
+    // What the server must see besides "Host", in order.
+    Headers expectedHeaders;
+};
+
+using SentRequest = CurlTransportTable<SentRequestCase>;
+
+TEST_P(SentRequest, CarriesExactlyTheRequestsFieldsAndBody) {
+    const auto& sample = GetParam();
+    const auto transport = trustingTransport();
+    const std::optional<HTTPBody> body = sample.body ? std::optional<HTTPBody>(HTTPBody(*sample.body)) : std::nullopt;
+
+    const auto answer = transport->send(HTTPRequest{sample.method, "/echo/sent", sample.fields}, body,
+                                        server().baseURL(), "createSession", {});
+
+    EXPECT_EQ(answer.response.status, 200);
+    const auto seen = server().requests();
+    ASSERT_EQ(seen.size(), 1U);
+    EXPECT_EQ(seen[0].method, OpenAPIRuntime::methodName(sample.method));
+    Headers expected{{"Host", "127.0.0.1:" + server().baseURL().components().port.value()}};
+    expected.insert(expected.end(), sample.expectedHeaders.begin(), sample.expectedHeaders.end());
+    EXPECT_EQ(seen[0].headers, expected);
+    EXPECT_EQ(seen[0].body, sample.body.value_or(""));
+}
+
+const std::string largeBody = [] {
+    std::string text;
+    for (int index = 0; text.size() < 1'500'000; ++index) {
+        text += std::to_string(index) + ",";
+    }
+    return text;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SentRequest,
+    testing::ValuesIn(std::vector<SentRequestCase>{
+        {"GetWithEmptyAndMixedCaseFields",
+         HTTPMethod::GET,
+         {{"Accept", "application/json, application/problem+json"}, {"X-Empty", ""}, {"x-lower", "Mixed Case"}},
+         std::nullopt,
+         {{"Accept", "application/json, application/problem+json"}, {"X-Empty", ""}, {"x-lower", "Mixed Case"}}},
+        {"GetWithoutFields", HTTPMethod::GET, {}, std::nullopt, {}},
+        {"LargePostWithoutTypeOrLength",
+         HTTPMethod::POST,
+         {{"DPoP", "proof"}},
+         largeBody,
+         {{"DPoP", "proof"}, {"Content-Length", std::to_string(largeBody.size())}}},
+        {"PostWithItsOwnTypeAndLength",
+         HTTPMethod::POST,
+         {{"Content-Type", "application/json; charset=utf-8"}, {"Content-Length", "2"}},
+         "{}",
+         {{"Content-Type", "application/json; charset=utf-8"}, {"Content-Length", "2"}}},
+        {"PostWithoutBody", HTTPMethod::POST, {}, std::nullopt, {{"Content-Length", "0"}}},
+        {"PutWithBody", HTTPMethod::PUT, {}, "x", {{"Content-Length", "1"}}},
+    }),
+    TestSupport::CaseName{});
+
+TEST_F(CurlTransportTest, ResolvesThePathAgainstTheBaseURL) {
+    const auto transport = trustingTransport();
+    for (const auto* suffix : {"", "/", "/ignored/base"}) {
+        SCOPED_TRACE(suffix);
+        server().forgetRequests();
+        const auto answer = transport->send(HTTPRequest{HTTPMethod::GET, "/app/v1/portfolios/p%201/trades?cursor=c1", {}},
+                                            std::nullopt, server().baseURL(suffix), "listTrades", {});
+
+        EXPECT_EQ(answer.response.status, 200);
+        const auto seen = server().requests();
+        ASSERT_EQ(seen.size(), 1U);
+        EXPECT_EQ(seen[0].path, "/app/v1/portfolios/p%201/trades?cursor=c1");
+    }
+}
+
+struct StatusCase {
+    const char* name;
+    int status;
+    std::string expectedBody;
+    const char* expectedField;
+};
+
+using PassedStatus = CurlTransportTable<StatusCase>;
+
+TEST_P(PassedStatus, ComesBackAsTheResponseAfterOneRequest) {
+    const auto& sample = GetParam();
+    const auto transport = trustingTransport();
+
+    const auto answer = get(*transport, "/status/" + std::to_string(sample.status));
+
+    EXPECT_EQ(answer.response.status, sample.status);
+    EXPECT_EQ(bodyText(answer), sample.expectedBody);
+    EXPECT_TRUE(answer.response.headerFields.contains(sample.expectedField));
+    EXPECT_EQ(server().requests().size(), 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PassedStatus,
+                         testing::ValuesIn(std::vector<StatusCase>{
+                             {"FoundIsNotFollowed", 302, "moved", "Location"},
+                             {"PermanentRedirectIsNotFollowed", 308, "moved", "Location"},
+                             {"NotModified", 304, "<absent>", "ETag"},
+                             {"Unauthorized", 401, R"({"title":"refused"})", "Content-Type"},
+                             {"Unavailable", 503, R"({"title":"refused"})", "Content-Type"},
+                         }),
+                         TestSupport::CaseName{});
+
+TEST_F(CurlTransportTest, KeepsTheHeaderFieldsOfTheFinalResponseOnly) {
+    const auto transport = trustingTransport();
+
+    const auto answer = get(*transport, "/early-hints");
+
+    EXPECT_EQ(answer.response.status, 200);
+    EXPECT_EQ(answer.response.headerFields.value("X-Final"), "yes");
+    EXPECT_FALSE(answer.response.headerFields.contains("Link"));
+}
+
+TEST_F(CurlTransportTest, SkipsAMalformedHeaderLineAndKeepsTheOthers) {
+    const auto transport = trustingTransport();
+
+    const auto answer = get(*transport, "/malformed-header");
+
+    EXPECT_EQ(answer.response.status, 200);
+    EXPECT_EQ(answer.response.headerFields.value("X-Before"), "1");
+    EXPECT_EQ(answer.response.headerFields.value("X-After"), "3");
+    for (const auto& field : answer.response.headerFields) {
+        EXPECT_EQ(field.name.find("Bad"), std::string::npos) << field.name;
+    }
+}
+
+struct BodyLimitCase {
+    const char* name;
+    std::size_t limit;
+    std::size_t served;
+    std::size_t kept;
+};
+
+using BodyLimit = CurlTransportTable<BodyLimitCase>;
+
+TEST_P(BodyLimit, KeepsAtMostOneBytePastTheLimitAndCollectingRefusesMore) {
+    const auto& sample = GetParam();
+    TransportOptions options;
+    options.bodyLimit = sample.limit;
+    const auto transport = trustingTransport(std::move(options));
+
+    const auto answer = get(*transport, "/bytes/" + std::to_string(sample.served));
+
+    EXPECT_EQ(answer.response.status, 200);
+    ASSERT_TRUE(answer.body.has_value());
+    EXPECT_EQ(answer.body->length(), sample.kept);
+    if (sample.kept <= sample.limit) {
+        EXPECT_EQ(answer.body->collect(sample.limit), std::string(sample.kept, 'a'));
+    } else {
+        try {
+            static_cast<void>(answer.body->collect(sample.limit));
+            ADD_FAILURE() << "collected an over-long body";
+        } catch (const OpenAPIRuntime::RuntimeError& error) {
+            EXPECT_EQ(error.kind(), OpenAPIRuntime::RuntimeError::Kind::tooManyBytesInBody);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BodyLimit,
+                         testing::ValuesIn(std::vector<BodyLimitCase>{
+                             {"ExactlyTheDefaultLimit", defaultLimit, defaultLimit, defaultLimit},
+                             {"OneByteOverTheDefaultLimit", defaultLimit, defaultLimit + 1, defaultLimit + 1},
+                             {"FarOverASmallLimit", 1000, 100'000, 1001},
+                         }),
+                         TestSupport::CaseName{});
+
+TEST_F(CurlTransportTest, GivesNoBodyForAnEmptyOne) {
+    const auto transport = trustingTransport();
+
+    const auto answer = get(*transport, "/bytes/0");
+
+    EXPECT_EQ(answer.response.status, 200);
+    EXPECT_FALSE(answer.body.has_value());
+}
+
+TEST_F(CurlTransportTest, AStopRequestMidBodyCancelsTheLoad) {
+    const auto transport = trustingTransport();
+    std::stop_source stop;
+    std::jthread canceller([&stop] {
+        // Once the server is holding the rest of the body back.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (server().requests().empty() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stop.request_stop();
+    });
+    const auto started = std::chrono::steady_clock::now();
+
+    EXPECT_EQ(failureCode([&] { static_cast<void>(get(*transport, "/stall", stop.get_token())); }),
+              URLError::Code::cancelled);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
+}
+
+TEST_F(CurlTransportTest, AStopRequestedBeforehandSendsNothing) {
+    const auto transport = trustingTransport();
+    std::stop_source stop;
+    stop.request_stop();
+
+    EXPECT_EQ(failureCode([&] { static_cast<void>(get(*transport, "/echo", stop.get_token())); }),
+              URLError::Code::cancelled);
+    EXPECT_TRUE(server().requests().empty());
+}
+
+// A port of 127.0.0.1 that nothing listens on.
+std::string closedPort() {
+    const int socketFd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(socketFd, reinterpret_cast<sockaddr*>(&address), length);
+    getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(socketFd);
+    return std::to_string(ntohs(address.sin_port));
+}
+
+struct LoadFailureCase {
+    const char* name;
+    std::function<Url::URL()> baseURL;
+    bool trustTestAuthority;
+    std::chrono::seconds stallTimeout;
+    const char* path;
+    URLError::Code expected;
+};
+
+using LoadFailure = CurlTransportTable<LoadFailureCase>;
+
+TEST_P(LoadFailure, EndsInTheMatchingURLError) {
+    const auto& sample = GetParam();
+    TransportOptions options;
+    options.stallTimeout = sample.stallTimeout;
+    const auto transport = sample.trustTestAuthority ? trustingTransport(std::move(options))
+                                                     : std::make_unique<CurlTransport>(std::move(options));
+
+    EXPECT_EQ(failureCode([&] {
+                  static_cast<void>(transport->send(HTTPRequest{HTTPMethod::GET, sample.path, {}}, std::nullopt,
+                                                    sample.baseURL(), "getDataStatus", {}));
+              }),
+              sample.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoadFailure,
+    testing::ValuesIn(std::vector<LoadFailureCase>{
+        {"ClosedPort", [] { return *Url::URL::parse("https://127.0.0.1:" + closedPort()); }, true,
+         std::chrono::seconds(60), "/echo", URLError::Code::cannotConnectToHost},
+        {"UnknownHost", [] { return *Url::URL::parse("https://service.invalid"); }, true, std::chrono::seconds(60),
+         "/echo", URLError::Code::cannotFindHost},
+        {"UntrustedCertificate", [] { return server().baseURL(); }, false, std::chrono::seconds(60), "/echo",
+         URLError::Code::secureConnectionFailed},
+        {"NoAnswer", [] { return server().baseURL(); }, true, std::chrono::seconds(1), "/silent",
+         URLError::Code::timedOut},
+    }),
+    TestSupport::CaseName{});
+
+TEST_F(CurlTransportTest, ReusesOneConnectionForRequestsInTurn) {
+    const auto transport = trustingTransport();
+
+    static_cast<void>(get(*transport, "/echo/first"));
+    static_cast<void>(get(*transport, "/echo/second"));
+
+    const auto seen = server().requests();
+    ASSERT_EQ(seen.size(), 2U);
+    EXPECT_EQ(seen[0].connection, seen[1].connection);
+}
+
+TEST_F(CurlTransportTest, ServesConcurrentRequestsFromManyThreads) {
+    const auto transport = trustingTransport();
+    constexpr int threads = 8;
+    constexpr int requestsEach = 5;
+    std::atomic<int> wrongAnswers = 0;
+    {
+        std::vector<std::jthread> workers;
+        for (int thread = 0; thread < threads; ++thread) {
+            workers.emplace_back([&, thread] {
+                for (int round = 0; round < requestsEach; ++round) {
+                    const auto path = "/echo/" + std::to_string(thread) + "/" + std::to_string(round);
+                    const auto answer = get(*transport, path);
+                    if (answer.response.status != 200 || bodyText(answer) != R"({"path": ")" + path + "\"}") {
+                        ++wrongAnswers;
+                    }
+                }
+            });
+        }
+    }
+
+    EXPECT_EQ(wrongAnswers, 0);
+    EXPECT_EQ(server().requests().size(), static_cast<std::size_t>(threads * requestsEach));
+}
+
+TEST(CurlTransport, RefusesAnExtraAuthorityFileWithoutCertificates) {
+    TransportOptions options;
+    options.extraCertificateAuthorities = TEST_SERVER_SCRIPT;
+
+    EXPECT_THROW(CurlTransport{options}, std::runtime_error);
+}
+
+}  // namespace

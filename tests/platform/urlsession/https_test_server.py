@@ -1,0 +1,239 @@
+"""A local HTTPS server for the URL-session tests.
+
+Usage: https_test_server.py DIRECTORY
+
+Makes a throwaway certificate authority and a server certificate for 127.0.0.1 in DIRECTORY,
+listens on a free port of 127.0.0.1, writes that port to DIRECTORY/port once it listens, and
+appends one JSON line per request it receives to DIRECTORY/requests.jsonl before answering.
+The request path picks the answer (see Handler.answer). Stops on SIGTERM or when its parent
+process goes away.
+"""
+
+import datetime
+import http.server
+import ipaddress
+import json
+import os
+import select
+import ssl
+import sys
+import threading
+import time
+
+from cryptography import x509
+from cryptography.hazmat.primitives import hashes, serialization
+from cryptography.hazmat.primitives.asymmetric import ec
+from cryptography.x509.oid import ExtendedKeyUsageOID, NameOID
+
+
+def make_certificate_authority(directory):
+    """Writes ca.pem, server.pem and server-key.pem to directory; returns their paths.
+
+    The server certificate names 127.0.0.1 and localhost and is signed by the CA, which
+    nothing but the tests trusts.
+    """
+    now = datetime.datetime.now(datetime.timezone.utc)
+    validity = (now - datetime.timedelta(days=1), now + datetime.timedelta(days=7))
+
+    ca_key = ec.generate_private_key(ec.SECP256R1())
+    ca_name = x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, "Tallowmar test CA")])
+    ca_certificate = (
+        x509.CertificateBuilder()
+        .subject_name(ca_name)
+        .issuer_name(ca_name)
+        .public_key(ca_key.public_key())
+        .serial_number(x509.random_serial_number())
+        .not_valid_before(validity[0])
+        .not_valid_after(validity[1])
+        .add_extension(x509.BasicConstraints(ca=True, path_length=0), critical=True)
+        .add_extension(
+            x509.KeyUsage(
+                digital_signature=False, content_commitment=False, key_encipherment=False,
+                data_encipherment=False, key_agreement=False, key_cert_sign=True, crl_sign=True,
+                encipher_only=False, decipher_only=False),
+            critical=True)
+        .add_extension(x509.SubjectKeyIdentifier.from_public_key(ca_key.public_key()), critical=False)
+        .sign(ca_key, hashes.SHA256())
+    )
+
+    server_key = ec.generate_private_key(ec.SECP256R1())
+    server_certificate = (
+        x509.CertificateBuilder()
+        .subject_name(x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, "127.0.0.1")]))
+        .issuer_name(ca_name)
+        .public_key(server_key.public_key())
+        .serial_number(x509.random_serial_number())
+        .not_valid_before(validity[0])
+        .not_valid_after(validity[1])
+        .add_extension(
+            x509.SubjectAlternativeName(
+                [x509.IPAddress(ipaddress.ip_address("127.0.0.1")), x509.DNSName("localhost")]),
+            critical=False)
+        .add_extension(x509.ExtendedKeyUsage([ExtendedKeyUsageOID.SERVER_AUTH]), critical=False)
+        .add_extension(
+            x509.AuthorityKeyIdentifier.from_issuer_public_key(ca_key.public_key()), critical=False)
+        .sign(ca_key, hashes.SHA256())
+    )
+
+    paths = tuple(os.path.join(directory, name) for name in ("ca.pem", "server.pem", "server-key.pem"))
+    pem = serialization.Encoding.PEM
+    contents = (
+        ca_certificate.public_bytes(pem),
+        server_certificate.public_bytes(pem),
+        server_key.private_bytes(pem, serialization.PrivateFormat.PKCS8, serialization.NoEncryption()),
+    )
+    for path, content in zip(paths, contents):
+        with open(path, "wb") as file:
+            file.write(content)
+    return paths
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def __init__(self, directory, context):
+        super().__init__(("127.0.0.1", 0), Handler)
+        self.socket = context.wrap_socket(self.socket, server_side=True, do_handshake_on_connect=False)
+        self.records = os.path.join(directory, "requests.jsonl")
+        self.lock = threading.Lock()
+        self.connections = 0
+
+    def next_connection(self):
+        with self.lock:
+            self.connections += 1
+            return self.connections
+
+    def record(self, entry):
+        line = json.dumps(entry) + "\n"
+        with self.lock, open(self.records, "a", encoding="ascii") as file:
+            file.write(line)
+
+    def handle_error(self, request, client_address):
+        # Refused handshakes and dropped connections are part of the tests.
+        pass
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    # Headers and body go out in separate writes; without this each answer waits for a delayed ACK.
+    disable_nagle_algorithm = True
+
+    def setup(self):
+        super().setup()
+        self.connection_number = self.server.next_connection()
+
+    def log_message(self, format, *args):
+        pass
+
+    def do_request(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length else b""
+        self.server.record({
+            "connection": self.connection_number,
+            "method": self.command,
+            "path": self.path,
+            "headers": [[name, value] for name, value in self.headers.items()],
+            "body": body.decode("latin-1"),
+        })
+        self.answer(self.path.split("?", 1)[0])
+
+    do_GET = do_POST = do_PUT = do_DELETE = do_PATCH = do_OPTIONS = do_request
+
+    def answer(self, route):
+        parts = route.strip("/").split("/")
+        if parts[0] == "status":
+            self.answer_status(int(parts[1]))
+        elif parts[0] == "bytes":
+            self.answer_bytes(int(parts[1]))
+        elif parts[0] == "stall":
+            self.answer_stall()
+        elif parts[0] == "silent":
+            self.wait_for_client_to_leave()
+        elif parts[0] == "early-hints":
+            self.send_response_only(103)
+            self.send_header("Link", "</style.css>; rel=preload")
+            self.end_headers()
+            self.answer_body(200, b"{}", [("X-Final", "yes")])
+        elif parts[0] == "malformed-header":
+            self.send_response(200)
+            self.send_header("X-Before", "1")
+            self._headers_buffer.append(b"Bad Name: 2\r\n")
+            self.send_header("X-After", "  3  ")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        else:
+            self.answer_body(200, json.dumps({"path": self.path}).encode(), [("Content-Type", "application/json")])
+
+    def answer_body(self, status, body, headers=()):
+        self.send_response(status)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def answer_status(self, status):
+        if status == 304:
+            self.send_response(304)
+            self.send_header("ETag", '"v1"')
+            self.end_headers()
+        elif 300 <= status < 400:
+            self.answer_body(status, b"moved", [("Location", "/echo/redirected")])
+        else:
+            self.answer_body(status, b'{"title":"refused"}', [("Content-Type", "application/problem+json")])
+
+    def answer_bytes(self, count):
+        self.send_response(200)
+        self.send_header("Content-Length", str(count))
+        self.end_headers()
+        chunk = b"a" * 65536
+        try:
+            while count > 0:
+                self.wfile.write(chunk[:count])
+                count -= min(count, len(chunk))
+        except OSError:
+            self.close_connection = True
+
+    def answer_stall(self):
+        # A tenth of the announced body, then nothing until the client goes away.
+        self.send_response(200)
+        self.send_header("Content-Length", "1000")
+        self.end_headers()
+        self.wfile.write(b"a" * 100)
+        self.wfile.flush()
+        self.wait_for_client_to_leave()
+
+    def wait_for_client_to_leave(self):
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            readable, _, _ = select.select([self.connection], [], [], 0.05)
+            if readable:
+                break
+        self.close_connection = True
+
+
+def main():
+    directory = sys.argv[1]
+    _, certificate, key = make_certificate_authority(directory)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(certificate, key)
+    server = Server(directory, context)
+
+    parent = os.getppid()
+
+    def watch_parent():
+        while os.getppid() == parent:
+            time.sleep(0.5)
+        os._exit(0)
+
+    threading.Thread(target=watch_parent, daemon=True).start()
+
+    port_file = os.path.join(directory, "port")
+    with open(port_file + ".part", "w", encoding="ascii") as file:
+        file.write(str(server.server_address[1]))
+    os.rename(port_file + ".part", port_file)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
