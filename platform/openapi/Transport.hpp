@@ -10,8 +10,9 @@
 namespace OpenAPIRuntime {
 
 // Sends one finished request and returns the response. The request URL is the request's path
-// (with its query) resolved against the base URL. Blocks the caller; a stop request should end
-// the exchange with Concurrency::CancellationError. Any failure is thrown; the client core
+// (with its query) resolved against the base URL. Blocks the caller; a stop request ends the
+// exchange with a cancellation (Concurrency::CancellationError, or the transport's own cancelled
+// load error). Any failure is thrown; the client core
 // wraps it as a transport failure.
 class Transport {
 public:

@@ -35,7 +35,7 @@ public:
     // "https://127.0.0.1:<port>" followed by `suffix`.
     [[nodiscard]] Url::URL baseURL(std::string_view suffix = "") const;
     // The PEM file of the CA that signed the server's certificate.
-    [[nodiscard]] std::filesystem::path certificateAuthority() const { return directory_ / "ca.pem"; }
+    [[nodiscard]] std::filesystem::path certificateAuthority() const { return directory_ / "ca-certificate.pem"; }
 
     [[nodiscard]] std::vector<Request> requests() const;
     void forgetRequests();

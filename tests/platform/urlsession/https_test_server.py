@@ -9,9 +9,7 @@ The request path picks the answer (see Handler.answer). Stops on SIGTERM or when
 process goes away.
 """
 
-import datetime
 import http.server
-import ipaddress
 import json
 import os
 import select
@@ -20,72 +18,9 @@ import sys
 import threading
 import time
 
-from cryptography import x509
-from cryptography.hazmat.primitives import hashes, serialization
-from cryptography.hazmat.primitives.asymmetric import ec
-from cryptography.x509.oid import ExtendedKeyUsageOID, NameOID
-
-
-def make_certificate_authority(directory):
-    """Writes ca.pem, server.pem and server-key.pem to directory; returns their paths.
-
-    The server certificate names 127.0.0.1 and localhost and is signed by the CA, which
-    nothing but the tests trusts.
-    """
-    now = datetime.datetime.now(datetime.timezone.utc)
-    validity = (now - datetime.timedelta(days=1), now + datetime.timedelta(days=7))
-
-    ca_key = ec.generate_private_key(ec.SECP256R1())
-    ca_name = x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, "Tallowmar test CA")])
-    ca_certificate = (
-        x509.CertificateBuilder()
-        .subject_name(ca_name)
-        .issuer_name(ca_name)
-        .public_key(ca_key.public_key())
-        .serial_number(x509.random_serial_number())
-        .not_valid_before(validity[0])
-        .not_valid_after(validity[1])
-        .add_extension(x509.BasicConstraints(ca=True, path_length=0), critical=True)
-        .add_extension(
-            x509.KeyUsage(
-                digital_signature=False, content_commitment=False, key_encipherment=False,
-                data_encipherment=False, key_agreement=False, key_cert_sign=True, crl_sign=True,
-                encipher_only=False, decipher_only=False),
-            critical=True)
-        .add_extension(x509.SubjectKeyIdentifier.from_public_key(ca_key.public_key()), critical=False)
-        .sign(ca_key, hashes.SHA256())
-    )
-
-    server_key = ec.generate_private_key(ec.SECP256R1())
-    server_certificate = (
-        x509.CertificateBuilder()
-        .subject_name(x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, "127.0.0.1")]))
-        .issuer_name(ca_name)
-        .public_key(server_key.public_key())
-        .serial_number(x509.random_serial_number())
-        .not_valid_before(validity[0])
-        .not_valid_after(validity[1])
-        .add_extension(
-            x509.SubjectAlternativeName(
-                [x509.IPAddress(ipaddress.ip_address("127.0.0.1")), x509.DNSName("localhost")]),
-            critical=False)
-        .add_extension(x509.ExtendedKeyUsage([ExtendedKeyUsageOID.SERVER_AUTH]), critical=False)
-        .add_extension(
-            x509.AuthorityKeyIdentifier.from_issuer_public_key(ca_key.public_key()), critical=False)
-        .sign(ca_key, hashes.SHA256())
-    )
-
-    paths = tuple(os.path.join(directory, name) for name in ("ca.pem", "server.pem", "server-key.pem"))
-    pem = serialization.Encoding.PEM
-    contents = (
-        ca_certificate.public_bytes(pem),
-        server_certificate.public_bytes(pem),
-        server_key.private_bytes(pem, serialization.PrivateFormat.PKCS8, serialization.NoEncryption()),
-    )
-    for path, content in zip(paths, contents):
-        with open(path, "wb") as file:
-            file.write(content)
-    return paths
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools",
+                                "synthetic-service"))
+import local_ca  # noqa: E402  (the shared throw-away CA)
 
 
 class Server(http.server.ThreadingHTTPServer):
@@ -214,10 +149,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 def main():
     directory = sys.argv[1]
-    _, certificate, key = make_certificate_authority(directory)
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(certificate, key)
-    server = Server(directory, context)
+    server = Server(directory, local_ca.server_context(local_ca.generate(directory)))
 
     parent = os.getppid()
 
