@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/json/Hasher.hpp"
 #include "platform/json/UnicodeText.hpp"
 
 #include <concepts>
@@ -32,6 +33,10 @@ struct AcceptEntry {
     // Entries are the same when their header texts are: the case that made a text plays no part.
     friend bool operator==(const AcceptEntry& left, const AcceptEntry& right) {
         return Json::canonicallyEqual(left.headerText(), right.headerText());
+    }
+    // Agrees with ==: the header text alone.
+    friend void hashInto(Json::Hasher& hasher, const AcceptEntry& entry) {
+        hasher.feedText(Json::canonicalForm(entry.headerText()));
     }
 };
 

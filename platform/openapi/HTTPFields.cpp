@@ -1,5 +1,6 @@
 #include "platform/openapi/HTTPFields.hpp"
 
+#include "platform/json/Hasher.hpp"
 #include "platform/openapi/AsciiCase.hpp"
 #include "platform/openapi/RuntimeError.hpp"
 
@@ -128,6 +129,14 @@ std::size_t HTTPFields::hashValue() const {
     }
     combine(seed, fields_.size());
     return seed;
+}
+
+void hashInto(Json::Hasher& hasher, const HTTPFields& fields) {
+    for (const auto& [name, value] : canonicalOrder(fields.fields_)) {
+        hasher.feedText(name);
+        hasher.feedText(*value);
+    }
+    hasher.feedInteger(static_cast<std::int64_t>(fields.fields_.size()));
 }
 
 }  // namespace OpenAPIRuntime

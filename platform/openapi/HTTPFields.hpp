@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+namespace Json {
+class Hasher;
+}  // namespace Json
+
 namespace OpenAPIRuntime {
 
 struct HTTPField {
@@ -47,6 +51,10 @@ public:
     friend bool operator==(const HTTPFields& left, const HTTPFields& right);
     // Agrees with ==: independent of the order across names; ends with the number of fields.
     [[nodiscard]] std::size_t hashValue() const;
+    // The same feed into a structural hasher: every field in the order equality sees them (by
+    // lower-cased name, lines of one name in arrival order) as its lower-cased name and its
+    // value, then the number of fields.
+    friend void hashInto(Json::Hasher& hasher, const HTTPFields& fields);
 
 private:
     std::vector<HTTPField> fields_;
