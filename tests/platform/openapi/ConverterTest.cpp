@@ -1,6 +1,7 @@
 #include "platform/openapi/Converter.hpp"
 
 #include "platform/json/Errors.hpp"
+#include "platform/json/Parse.hpp"
 #include "platform/openapi/ConverterCoding.hpp"
 #include "platform/openapi/RuntimeError.hpp"
 #include "tests/support/CaseName.hpp"
@@ -276,6 +277,14 @@ TEST(ConverterResponse, DecodesRequiredJSONBodiesStrictlyWithTheConfiguredDates)
     EXPECT_THROW((void)OpenAPIRuntime::decodeJSONBody<Reading>(
                      converter(), HTTPBody(R"({"path":"p","at":"2024-01-01","level":2})")),
                  TranscoderFailure);
+}
+
+TEST(ConverterResponse, DecodesTheTreeABodyWasAlreadyParsedInto) {
+    // The one parse: a body that carries its parsed tree is decoded from that tree.
+    const std::string bytes = R"({"path":"p","at":"t=42","level":2})";
+    const auto tree = std::make_shared<const Json::Value>(Json::parse(bytes));
+    EXPECT_EQ(OpenAPIRuntime::decodeJSONBody<Reading>(converter(), HTTPBody(bytes, tree)).path, "p");
+    EXPECT_EQ(converter().jsonResponseDocument(HTTPBody(bytes, tree)), tree);
 }
 
 }  // namespace
