@@ -29,20 +29,30 @@ public:
         roles_.push_back(role);
     }
 
+    // Sets the roles only where they differ, so the palette change this causes ends here.
     void apply() {
         QPalette palette = widget_.palette();
+        bool changed = false;
         for (const auto& [role, color] : roles_) {
             const QColor resolved = qColor(color);
-            palette.setColor(QPalette::Active, role, resolved);
-            palette.setColor(QPalette::Inactive, role, resolved);
-            palette.setColor(QPalette::Disabled, role, resolved);
+            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                if (palette.color(group, role) != resolved || !palette.isBrushSet(group, role)) {
+                    palette.setColor(group, role, resolved);
+                    changed = true;
+                }
+            }
         }
-        widget_.setPalette(palette);
+        if (changed) {
+            widget_.setPalette(palette);
+        }
     }
 
 protected:
+    // A window hears of the application's palette itself; a widget inside one hears of it as a
+    // change of the palette it inherits.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &widget_ && event->type() == QEvent::ApplicationPaletteChange) {
+        if (watched == &widget_ &&
+            (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange)) {
             apply();
         }
         return false;
@@ -54,8 +64,10 @@ private:
 };
 
 RoleBinding& bindingOf(QWidget& widget) {
-    if (auto* existing = widget.findChild<RoleBinding*>(QString(), Qt::FindDirectChildrenOnly)) {
-        return *existing;
+    for (QObject* child : widget.children()) {
+        if (auto* existing = dynamic_cast<RoleBinding*>(child)) {
+            return *existing;
+        }
     }
     return *new RoleBinding(widget);
 }
