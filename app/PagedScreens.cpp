@@ -99,7 +99,8 @@ void PagedScreenBase::pageFailed(std::exception_ptr error) {
     emptyText_ = nullptr;
     loadMore_ = nullptr;
     auto* errorView = ClientErrorView::following(model_);
-    layout()->replaceWidget(shown_, errorView);
+    // The layout item of the widget replaced is ours to delete.
+    delete layout()->replaceWidget(shown_, errorView);
     shown_->deleteLater();
     shown_ = errorView;
     setWindowTitle(QString());
@@ -124,7 +125,7 @@ void PagedScreenBase::showListing() {
     connect(loadMore_, &QPushButton::clicked, this, [this] { loadNextPage(); });
     listing_->insertContent(listing_->contentCount(), loadMore_, Qt::AlignLeft);
 
-    layout()->replaceWidget(shown_, listing_);
+    delete layout()->replaceWidget(shown_, listing_);
     shown_->deleteLater();
     shown_ = listing_;
     setWindowTitle(listing_->windowTitle());

@@ -5,8 +5,8 @@
 
 #include <initializer_list>
 
-// A vertical stack: `children` top to bottom with `spacing` points between them, no margins, each
-// kept to the leading side unless it asks for the full width itself.
+// A vertical stack: `children` top to bottom with `spacing` points between them and no margins.
+// Texts start at the leading side; cards and rows take the full width.
 class Stack final : public QWidget {
 public:
     explicit Stack(int spacing, std::initializer_list<QWidget*> children = {}, QWidget* parent = nullptr);
