@@ -1,0 +1,12 @@
+#pragma once
+
+#include <functional>
+
+class QObject;
+
+// Runs `work` on a thread of its own, so a blocking service call never holds up the GUI thread.
+// What `work` returns is run afterwards on the GUI thread through a queued invocation, but only if
+// `receiver` still exists then. `work` must not throw: it hands its outcome, failures included, to
+// what it returns. The thread owns everything `work` captured and outlives the receiver when it
+// must, so a call that is not cancelled runs to its end.
+void runInBackground(QObject& receiver, std::function<std::function<void()>()> work);

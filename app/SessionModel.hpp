@@ -1,0 +1,80 @@
+#pragma once
+
+#include "client/session/ClientFailure.hpp"
+
+#include <QObject>
+#include <QString>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+class AppSession;
+
+// The app's one user-interface state, used on the GUI thread only. Assigning `session` always
+// notifies; every other property notifies only when its value changes (`failure` by ClientFailure
+// equality, absent equal to absent).
+class SessionModel final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(std::shared_ptr<AppSession> session READ session WRITE setSession NOTIFY sessionChanged)
+    Q_PROPERTY(bool signedIn READ signedIn WRITE setSignedIn NOTIFY signedInChanged)
+    Q_PROPERTY(std::optional<ClientFailure> failure READ failure WRITE setFailure NOTIFY failureChanged)
+    Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY busyChanged)
+    Q_PROPERTY(bool enrolled READ enrolled WRITE setEnrolled NOTIFY enrolledChanged)
+    Q_PROPERTY(QString configuredServer READ configuredServer WRITE setConfiguredServer NOTIFY configuredServerChanged)
+    Q_PROPERTY(bool configuredSynthetic READ configuredSynthetic WRITE setConfiguredSynthetic NOTIFY
+                   configuredSyntheticChanged)
+
+public:
+    // Everything empty: no session, not signed in, no failure, no server. Reads nothing.
+    explicit SessionModel(QObject* parent = nullptr);
+    ~SessionModel() override;
+
+    [[nodiscard]] const std::shared_ptr<AppSession>& session() const { return session_; }
+    void setSession(std::shared_ptr<AppSession> session);
+
+    [[nodiscard]] bool signedIn() const { return signedIn_; }
+    void setSignedIn(bool signedIn);
+
+    [[nodiscard]] const std::optional<ClientFailure>& failure() const { return failure_; }
+    void setFailure(std::optional<ClientFailure> failure);
+
+    [[nodiscard]] bool busy() const { return busy_; }
+    void setBusy(bool busy);
+
+    [[nodiscard]] bool enrolled() const { return enrolled_; }
+    void setEnrolled(bool enrolled);
+
+    [[nodiscard]] const QString& configuredServer() const { return configuredServer_; }
+    void setConfiguredServer(const QString& server);
+
+    [[nodiscard]] bool configuredSynthetic() const { return configuredSynthetic_; }
+    void setConfiguredSynthetic(bool synthetic);
+
+    // The one place a failure from any screen is recorded. Cancellation changes nothing; any other
+    // failure is stored, and one that means the session can no longer be used signs the user out
+    // (the session and its stored items stay). Errors that are not ClientFailure count as
+    // invalidResponse.
+    void recordFailure(std::exception_ptr error);
+
+    // Whether `failure` sends the user back to the sign-in screen.
+    [[nodiscard]] static bool signsOut(const ClientFailure& failure);
+
+signals:
+    void sessionChanged();
+    void signedInChanged();
+    void failureChanged();
+    void busyChanged();
+    void enrolledChanged();
+    void configuredServerChanged();
+    void configuredSyntheticChanged();
+
+private:
+    std::shared_ptr<AppSession> session_;
+    bool signedIn_ = false;
+    std::optional<ClientFailure> failure_;
+    bool busy_ = false;
+    bool enrolled_ = false;
+    QString configuredServer_;
+    bool configuredSynthetic_ = false;
+};
