@@ -7,6 +7,7 @@
 #include "platform/json/Decoder.hpp"
 #include "platform/json/Enumeration.hpp"
 #include "platform/json/RecordShape.hpp"
+#include "platform/json/TypeTraits.hpp"
 #include "platform/json/Value.hpp"
 #include "platform/time/Instant.hpp"
 
@@ -16,28 +17,6 @@
 #include <vector>
 
 namespace Json {
-
-namespace detail {
-
-template <class T>
-struct IsOptional : std::false_type {};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
-
-template <class T>
-struct IsVector : std::false_type {};
-template <class T, class A>
-struct IsVector<std::vector<T, A>> : std::true_type {};
-
-template <class T>
-struct IsKeyedShape : std::false_type {};
-template <class Owner, class... Fields>
-struct IsKeyedShape<KeyedShape<Owner, Fields...>> : std::true_type {};
-
-template <class T>
-inline constexpr bool alwaysFalse = false;
-
-}  // namespace detail
 
 template <class T>
 concept HasCustomDecoding = requires(const Decoder& decoder, T& value) { jsonDecode(decoder, value); };
@@ -71,14 +50,14 @@ void decodeEnumeration(const Decoder& decoder, E& out) {
 template <class T>
 void decodeRecord(const Decoder& decoder, T& out) {
     static constexpr auto shape = T::jsonShape();
-    if constexpr (detail::IsKeyedShape<std::remove_cv_t<decltype(shape)>>::value) {
+    if constexpr (traits::IsKeyedShape<std::remove_cv_t<decltype(shape)>>::value) {
         const Object& object = decoder.object();
         std::apply(
             [&](const auto&... field) {
                 auto readField = [&](const auto& f) {
                     using Member = typename std::remove_cvref_t<decltype(f)>::MemberType;
                     const Value* found = object.find(f.key);
-                    if constexpr (detail::IsOptional<Member>::value) {
+                    if constexpr (traits::IsOptional<Member>::value) {
                         if (found == nullptr || found->isNull()) {
                             out.*(f.member) = std::nullopt;
                             return;
@@ -104,7 +83,7 @@ void decodeRecord(const Decoder& decoder, T& out) {
 template <class T>
 void encodeRecord(const Encoder& encoder, const T& value, Value& place) {
     static constexpr auto shape = T::jsonShape();
-    if constexpr (detail::IsKeyedShape<std::remove_cv_t<decltype(shape)>>::value) {
+    if constexpr (traits::IsKeyedShape<std::remove_cv_t<decltype(shape)>>::value) {
         if (!place.isObject()) {
             Object object;  // room for every member at once: large pages encode many records
             object.reserve(std::tuple_size_v<decltype(shape.fields)>);
@@ -115,7 +94,7 @@ void encodeRecord(const Encoder& encoder, const T& value, Value& place) {
                 auto writeField = [&](const auto& f) {
                     using Member = typename std::remove_cvref_t<decltype(f)>::MemberType;
                     const Member& member = value.*(f.member);
-                    if constexpr (detail::IsOptional<Member>::value) {
+                    if constexpr (traits::IsOptional<Member>::value) {
                         if (!member) {
                             return;
                         }
@@ -147,7 +126,7 @@ void decodeValue(const Decoder& decoder, T& out) {
     } else if constexpr (std::is_same_v<T, Value>) {
         // Rule 6: any JSON value, held as it came.
         out = decoder.value();
-    } else if constexpr (detail::IsOptional<T>::value) {
+    } else if constexpr (traits::IsOptional<T>::value) {
         if (decoder.value().isNull()) {
             out = std::nullopt;
         } else {
@@ -155,7 +134,7 @@ void decodeValue(const Decoder& decoder, T& out) {
             decodeValue(decoder, present);
             out = std::move(present);
         }
-    } else if constexpr (detail::IsVector<T>::value) {
+    } else if constexpr (traits::IsVector<T>::value) {
         const Array& array = decoder.array();
         T elements;
         elements.reserve(array.size());
@@ -172,7 +151,7 @@ void decodeValue(const Decoder& decoder, T& out) {
     } else if constexpr (HasShape<T>) {
         decodeRecord(decoder, out);
     } else {
-        static_assert(detail::alwaysFalse<T>, "this type has no JSON decoding");
+        static_assert(traits::alwaysFalse<T>, "this type has no JSON decoding");
     }
 }
 
@@ -193,13 +172,13 @@ void encodeValue(const Encoder& encoder, const T& value, Value& place) {
         } else {
             place = value;
         }
-    } else if constexpr (detail::IsOptional<T>::value) {
+    } else if constexpr (traits::IsOptional<T>::value) {
         if (value) {
             encodeValue(encoder, *value, place);
         } else {
             place = Value(nullptr);
         }
-    } else if constexpr (detail::IsVector<T>::value) {
+    } else if constexpr (traits::IsVector<T>::value) {
         Array array;
         array.reserve(value.size());
         for (const auto& element : value) {
@@ -217,7 +196,7 @@ void encodeValue(const Encoder& encoder, const T& value, Value& place) {
     } else if constexpr (HasShape<T>) {
         encodeRecord(encoder, value, place);
     } else {
-        static_assert(detail::alwaysFalse<T>, "this type has no JSON encoding");
+        static_assert(traits::alwaysFalse<T>, "this type has no JSON encoding");
     }
 }
 

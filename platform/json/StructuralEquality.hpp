@@ -9,6 +9,7 @@
 #include "platform/json/Enumeration.hpp"
 #include "platform/json/Hasher.hpp"
 #include "platform/json/RecordShape.hpp"
+#include "platform/json/TypeTraits.hpp"
 #include "platform/json/UnicodeText.hpp"
 #include "platform/json/Value.hpp"
 #include "platform/time/Instant.hpp"
@@ -25,22 +26,10 @@ namespace Json {
 
 namespace structural {
 
-template <class T>
-struct IsOptional : std::false_type {};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
-template <class T>
-struct IsVector : std::false_type {};
-template <class T, class A>
-struct IsVector<std::vector<T, A>> : std::true_type {};
-template <class T>
-struct IsVariant : std::false_type {};
-template <class... T>
-struct IsVariant<std::variant<T...>> : std::true_type {};
-template <class T>
-struct IsKeyedShape : std::false_type {};
-template <class Owner, class... Fields>
-struct IsKeyedShape<KeyedShape<Owner, Fields...>> : std::true_type {};
+using traits::IsKeyedShape;
+using traits::IsOptional;
+using traits::IsVariant;
+using traits::IsVector;
 
 template <class T>
 concept SingleCaseEnumeration = Enumeration<T> && (enumerationCases(T{}).size() == 1);
