@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 
 namespace {
 
@@ -39,6 +39,18 @@ std::string base64urlDecoded(std::string text) {
     out.resize(static_cast<std::size_t>(length));
     while (!out.empty() && out.back() == '\0') out.pop_back();  // the padding's zero bytes
     return out;
+}
+
+// 8-4-4-4-12 upper-case hexadecimal digits, version 4, RFC 4122 variant.
+bool isUpperCaseUuidV4(const std::string& text) {
+    if (text.size() != 36) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        const char c = text[i];
+        if (hyphen != (c == '-')) return false;
+        if (!hyphen && !(std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return text[14] == '4' && std::string_view("89AB").find(text[19]) != std::string_view::npos;
 }
 
 // The claims of a compact proof.
@@ -136,7 +148,7 @@ TEST_F(RequestBoundaryTest, ReadsCarryAllFourAndTheProofBindsTheToken) {
     EXPECT_EQ(*claims.find("ath"), Json::Value(Crypto::base64url(digest)));
     const std::string* jti = claims.find("jti")->ifString();
     ASSERT_NE(jti, nullptr);
-    EXPECT_TRUE(std::regex_match(*jti, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")));
+    EXPECT_TRUE(isUpperCaseUuidV4(*jti)) << *jti;
 
     (void)run(middleware, "listTrades", 200, metaBody("sandbox"));
     EXPECT_NE(*proofClaims(*exchange.sent->headerFields.value("DPoP")).find("jti"), Json::Value(*jti));
