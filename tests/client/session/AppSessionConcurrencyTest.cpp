@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ConcurrentReads,
                          testing::Values(TokenState{"noToken", false}, TokenState{"expiredToken", true}),
                          TestSupport::CaseName{});
 
-TEST_F(Concurrency, ARefusedRefreshFailsEveryCallerAloneWithOneRequest) {
+TEST_F(Concurrency, ARefusedRefreshFailsEveryWaitingCallerAfterOneRequest) {
     storeEnrolment();
     storeItem("refreshToken", "ref-1");
     transport->hold("refreshSession");
