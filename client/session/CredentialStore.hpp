@@ -17,4 +17,6 @@ public:
     virtual void write(std::span<const std::uint8_t> data, std::string_view account, bool requireBiometry) = 0;
     // A missing item is no failure. Fails with credentialStore.
     virtual void remove(std::string_view account) = 0;
+    // Whether a write with requireBiometry would pass its Face ID checks now. Changes nothing.
+    [[nodiscard]] virtual bool canRequireBiometry() = 0;
 };

@@ -54,11 +54,7 @@ void KeychainCredentials::write(std::span<const std::uint8_t> data, std::string_
     // Every check comes before the first change to the keyring.
     Keychain::Protection protection = thisDeviceWhenUnlocked;
     if (requireBiometry) {
-        const std::shared_ptr<LocalAuth::Context> context = biometrics_->makeContext();
-        if (!context->canEvaluatePolicy(LocalAuth::Policy::deviceOwnerAuthenticationWithBiometrics)) {
-            throw ClientFailure::faceIDUnavailable;
-        }
-        if (context->biometryType() != LocalAuth::BiometryType::faceID) {
+        if (!faceIDUsable()) {
             throw ClientFailure::faceIDUnavailable;
         }
         const auto control =
@@ -88,6 +84,18 @@ void KeychainCredentials::write(std::span<const std::uint8_t> data, std::string_
     if (backend_->add(Keychain::AddAttributes{base, protection, bytes}) != Status::success) {
         throw ClientFailure::credentialStore;
     }
+}
+
+bool KeychainCredentials::canRequireBiometry() {
+    const std::lock_guard lock(mutex_);
+    return faceIDUsable();
+}
+
+bool KeychainCredentials::faceIDUsable() const {
+    // A fresh context per check; another kind of biometrics does not count.
+    const std::shared_ptr<LocalAuth::Context> context = biometrics_->makeContext();
+    return context->canEvaluatePolicy(LocalAuth::Policy::deviceOwnerAuthenticationWithBiometrics) &&
+           context->biometryType() == LocalAuth::BiometryType::faceID;
 }
 
 void KeychainCredentials::remove(std::string_view account) {

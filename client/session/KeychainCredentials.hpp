@@ -25,6 +25,7 @@ public:
     [[nodiscard]] std::optional<std::vector<std::uint8_t>> read(std::string_view account) override;
     void write(std::span<const std::uint8_t> data, std::string_view account, bool requireBiometry) override;
     void remove(std::string_view account) override;
+    [[nodiscard]] bool canRequireBiometry() override;
 
     // The attributes every operation on the account starts from.
     [[nodiscard]] Keychain::ItemKey baseQuery(std::string_view account) const;
@@ -32,6 +33,9 @@ public:
     [[nodiscard]] const std::string& service() const { return service_; }
 
 private:
+    // The device can evaluate the biometric policy and its biometry is Face ID.
+    [[nodiscard]] bool faceIDUsable() const;
+
     const std::string service_;
     const std::shared_ptr<Keychain::Backend> backend_;
     const std::shared_ptr<const LocalAuth::ContextFactory> biometrics_;

@@ -287,6 +287,9 @@ TEST_P(FaceIDRefusal, ComesBeforeAnyKeyringCall) {
     const auto backend = std::make_shared<MemoryBackend>();
     KeychainCredentials credentials("tallowmar.test", backend,
                                     std::make_shared<TestSupport::FakeBiometrics>(GetParam().canEvaluate, GetParam().type));
+    // Asking beforehand gives the write's answer without touching the keyring.
+    EXPECT_FALSE(credentials.canRequireBiometry());
+    EXPECT_TRUE(backend->calls().empty());
     for (const char* account : {"refreshToken", "enrolment"}) {
         SCOPED_TRACE(account);
         credentials.write(bytes("old"), account, false);
@@ -303,6 +306,12 @@ INSTANTIATE_TEST_SUITE_P(Table, FaceIDRefusal,
                                          Biometrics{"opticID", true, LocalAuth::BiometryType::opticID},
                                          Biometrics{"noBiometry", true, LocalAuth::BiometryType::none}),
                          TestSupport::CaseName{});
+
+TEST_F(MemoryStore, WithFaceIDTheQuestionAgreesWithTheWriteAndTouchesNoItem) {
+    EXPECT_TRUE(credentials.canRequireBiometry());
+    EXPECT_TRUE(backend->calls().empty());
+    EXPECT_NO_THROW(credentials.write(bytes("t"), "refreshToken", true));
+}
 
 TEST_F(MemoryStore, EachReadUsesAFreshContext) {
     (void)credentials.read("a");

@@ -1,0 +1,320 @@
+#include "client/session/AppSession.hpp"
+
+#include "client/session/ClientFailure.hpp"
+#include "client/session/ContractDateTranscoder.hpp"
+#include "client/session/CredentialAccounts.hpp"
+#include "client/session/DPoPProof.hpp"
+#include "client/session/EnrolmentRecord.hpp"
+#include "client/session/MapFailure.hpp"
+#include "client/session/RequestBoundary.hpp"
+#include "client/session/StoredCredentials.hpp"
+#include "client/session/URLSession.hpp"
+
+#include <cstdint>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+namespace Schemas = Components::Schemas;
+
+Bytes utf8Bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+// The JSON body of the output's `ok` case; any other case fails with the runtime's
+// unexpected-status failure.
+template <class Output>
+auto okBody(Output output) {
+    return std::move(output).ok().body.json();
+}
+
+// A page of trades or payouts; an absent holding or cursor is left out of the query.
+template <class Input>
+Input pageInput(const std::string& portfolioID, const std::optional<std::string>& holdingID,
+                const std::optional<std::string>& cursor) {
+    Input input;
+    input.path.id = portfolioID;
+    input.query.cursor = cursor;
+    input.query.holdingId = holdingID;
+    return input;
+}
+
+// Runs a step whose every failure leaves as a ClientFailure.
+template <class Step>
+auto mappingFailures(Step&& step) -> decltype(step()) {
+    try {
+        return step();
+    } catch (...) {
+        throw mapFailure(std::current_exception());
+    }
+}
+
+}  // namespace
+
+// One refresh round trip and its outcome, shared by every caller that waits for it. Guarded by
+// the session's mutex.
+struct AppSession::RefreshFlight {
+    bool ended = false;
+    std::optional<ClientFailure> failure;
+};
+
+// The busy rule: marks the session as changing for the life of the object, or fails with busy
+// when another change already runs.
+class AppSession::SessionChange {
+public:
+    SessionChange(AppSession& session, bool clearsToken) : session_(session) {
+        const std::lock_guard lock(session_.mutex_);
+        if (session_.changingSession_) {
+            throw ClientFailure::busy;
+        }
+        session_.changingSession_ = true;
+        if (clearsToken) {
+            session_.accessToken_.reset();
+        }
+    }
+    ~SessionChange() {
+        const std::lock_guard lock(session_.mutex_);
+        session_.changingSession_ = false;
+    }
+    SessionChange(const SessionChange&) = delete;
+    SessionChange& operator=(const SessionChange&) = delete;
+
+private:
+    AppSession& session_;
+};
+
+std::shared_ptr<AppSession> AppSession::create(ClientConfiguration configuration,
+                                               std::shared_ptr<const DeviceSigningKey> key,
+                                               std::shared_ptr<CredentialStore> credentials,
+                                               std::shared_ptr<OpenAPIRuntime::Transport> transport,
+                                               std::shared_ptr<const Time::Clock> clock) {
+    if (!transport) {
+        transport = makeURLSession();
+    }
+    if (!clock) {
+        clock = std::make_shared<Time::SystemClock>();
+    }
+    return std::shared_ptr<AppSession>(new AppSession(std::move(configuration), std::move(key), std::move(credentials),
+                                                      std::move(transport), std::move(clock)));
+}
+
+AppSession::AppSession(ClientConfiguration configuration, std::shared_ptr<const DeviceSigningKey> key,
+                       std::shared_ptr<CredentialStore> credentials,
+                       std::shared_ptr<OpenAPIRuntime::Transport> transport, std::shared_ptr<const Time::Clock> clock)
+    : configuration_(std::move(configuration)),
+      key_(std::move(key)),
+      credentials_(std::move(credentials)),
+      transport_(std::move(transport)),
+      clock_(std::move(clock)) {}
+
+void AppSession::enrol(const std::string& code, const std::string& password, const std::string& clientID,
+                       const std::string& clientSecret) {
+    const SessionChange change(*this, false);
+    const Schemas::EnrolResponse response = mappingFailures([&] {
+        const Client client = serviceClient(clientID, clientSecret, std::nullopt);
+        Operations::enrolDevice::Input input;
+        input.body.value = Schemas::EnrolRequest{code, password, DPoPProof::publicJWK(*key_)};
+        return okBody(client.enrolDevice(input));
+    });
+    const EnrolmentRecord record{response.deviceId, clientID, clientSecret};
+    if (!record.isComplete()) {
+        throw ClientFailure::enrolmentRequired;
+    }
+    // Typed texts are bytes here, so the encoder may refuse one that is not UTF-8.
+    const Bytes encoded = mappingFailures([&] { return record.encodedJSON(); });
+    credentials_->write(encoded, CredentialAccounts::enrolment, false);
+}
+
+void AppSession::signIn(const std::string& user, const std::string& password, bool useFaceID) {
+    const SessionChange change(*this, true);
+    const EnrolmentRecord record = loadEnrolment(*credentials_);
+    // Asked before anything is sent: found out only at the write of the new refresh token, it
+    // would leave "faceID" saying yes and the token the service had just issued lost.
+    if (useFaceID && !credentials_->canRequireBiometry()) {
+        throw ClientFailure::faceIDUnavailable;
+    }
+    const Schemas::SessionResponse response = mappingFailures([&] {
+        const Client client = serviceClient(record.serviceClientID, record.serviceSecret, std::nullopt);
+        Operations::createSession::Input input;
+        input.body.value = Schemas::SessionRequest{user, password, record.deviceID};
+        return okBody(client.createSession(input));
+    });
+    credentials_->write(utf8Bytes(useFaceID ? "yes" : "no"), CredentialAccounts::faceID, false);
+    adoptSession(response, useFaceID);
+}
+
+void AppSession::refresh(std::stop_token stop) {
+    std::shared_ptr<RefreshFlight> flight;
+    {
+        const std::unique_lock lock(mutex_);
+        flight = joinOrStartRefresh(lock);
+    }
+    awaitRefresh(flight, std::move(stop));
+}
+
+void AppSession::signOut() {
+    {
+        const std::lock_guard lock(mutex_);
+        if (changingSession_) {
+            throw ClientFailure::busy;
+        }
+        accessToken_.reset();
+        expiresAt_ = Time::Instant::min();
+    }
+    credentials_->remove(CredentialAccounts::refreshToken);
+}
+
+void AppSession::performRefresh() {
+    const SessionChange change(*this, true);
+    const EnrolmentRecord record = loadEnrolment(*credentials_);
+    const std::string refreshToken = readSecret(*credentials_, CredentialAccounts::refreshToken);
+    const bool faceID = credentials_->read(CredentialAccounts::faceID) == utf8Bytes("yes");
+    const Client client = serviceClient(record.serviceClientID, record.serviceSecret, std::nullopt);
+    // A refresh token is spent once: it leaves the store before it is sent, whatever the answer.
+    credentials_->remove(CredentialAccounts::refreshToken);
+    const Schemas::SessionResponse response = mappingFailures([&] {
+        Operations::refreshSession::Input input;
+        input.body.value = Schemas::RefreshRequest{refreshToken};
+        return okBody(client.refreshSession(input));
+    });
+    adoptSession(response, faceID);
+}
+
+void AppSession::adoptSession(const Schemas::SessionResponse& response, bool faceID) {
+    credentials_->write(utf8Bytes(response.refreshToken), CredentialAccounts::refreshToken, faceID);
+    const std::lock_guard lock(mutex_);
+    accessToken_ = response.accessToken;
+    // The clock is read once the write has finished.
+    expiresAt_ = clock_->now() + accessTokenLifetime;
+}
+
+std::shared_ptr<AppSession::RefreshFlight> AppSession::joinOrStartRefresh(const std::unique_lock<std::mutex>&) {
+    if (refreshFlight_) {
+        return refreshFlight_;
+    }
+    auto flight = std::make_shared<RefreshFlight>();
+    try {
+        // The thread holds the session until the round trip has ended; nobody cancels it.
+        std::thread([self = shared_from_this(), flight] { self->runRefresh(flight); }).detach();
+    } catch (...) {
+        throw mapFailure(std::current_exception());
+    }
+    refreshFlight_ = flight;
+    return flight;
+}
+
+void AppSession::runRefresh(const std::shared_ptr<RefreshFlight>& flight) {
+    std::optional<ClientFailure> failure;
+    try {
+        performRefresh();
+    } catch (...) {
+        failure = mapFailure(std::current_exception());
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        flight->failure = failure;
+        flight->ended = true;
+        refreshFlight_.reset();
+    }
+    refreshEnded_.notify_all();
+}
+
+void AppSession::awaitRefresh(const std::shared_ptr<RefreshFlight>& flight, std::stop_token stop) {
+    std::unique_lock lock(mutex_);
+    if (!refreshEnded_.wait(lock, stop, [&] { return flight->ended; })) {
+        throw ClientFailure::cancelled;
+    }
+    if (flight->failure) {
+        throw *flight->failure;
+    }
+}
+
+Client AppSession::serviceClient(const std::string& clientID, const std::string& secret,
+                                 std::optional<std::string> token) const {
+    OpenAPIRuntime::Configuration runtime{std::make_shared<const ContractDateTranscoder>(),
+                                          Json::WriteOptions::sortedKeys | Json::WriteOptions::prettyPrinted};
+    auto boundary =
+        std::make_shared<RequestBoundary>(configuration_, key_, clientID, secret, std::move(token), clock_);
+    return Client(configuration_.baseURL(), std::move(runtime), transport_, {std::move(boundary)});
+}
+
+Client AppSession::makeAuthorisedClient(std::stop_token stop) {
+    std::shared_ptr<RefreshFlight> flight;
+    {
+        const std::unique_lock lock(mutex_);
+        // The expiry test and the join or start of a refresh are one step.
+        const Time::Instant now = clock_->now();
+        if (!accessToken_ || expiresAt_ <= now) {
+            flight = joinOrStartRefresh(lock);
+        }
+    }
+    if (flight) {
+        awaitRefresh(flight, std::move(stop));
+    }
+    // Read on every call, refreshed or not: nothing is cached.
+    const EnrolmentRecord record = loadEnrolment(*credentials_);
+    std::optional<std::string> token;
+    {
+        const std::lock_guard lock(mutex_);
+        token = accessToken_;
+    }
+    return serviceClient(record.serviceClientID, record.serviceSecret, std::move(token));
+}
+
+// The reads keep their inputs' header defaults: no "If-None-Match", the default accept list.
+
+template <class Send>
+auto AppSession::authorisedRead(std::stop_token stop, Send send) {
+    return mappingFailures([&] {
+        const Client client = makeAuthorisedClient(stop);
+        return okBody(send(client));
+    });
+}
+
+Components::Schemas::Portfolios AppSession::portfolios(std::stop_token stop) {
+    return authorisedRead(stop, [&](const Client& client) {
+        return client.listPortfolios(Operations::listPortfolios::Input{}, stop);
+    });
+}
+
+Components::Schemas::Overview AppSession::portfolio(const std::string& portfolioID, std::stop_token stop) {
+    return authorisedRead(stop, [&](const Client& client) {
+        Operations::getPortfolio::Input input;
+        input.path.id = portfolioID;
+        return client.getPortfolio(input, stop);
+    });
+}
+
+Components::Schemas::HoldingDetail AppSession::holding(const std::string& holdingID, const std::string& portfolioID,
+                                                       std::stop_token stop) {
+    return authorisedRead(stop, [&](const Client& client) {
+        Operations::getHolding::Input input;
+        input.path.id = portfolioID;
+        input.path.holdingId = holdingID;
+        return client.getHolding(input, stop);
+    });
+}
+
+Components::Schemas::Trades AppSession::trades(const std::string& portfolioID,
+                                               const std::optional<std::string>& holdingID,
+                                               const std::optional<std::string>& cursor, std::stop_token stop) {
+    return authorisedRead(stop, [&](const Client& client) {
+        return client.listTrades(pageInput<Operations::listTrades::Input>(portfolioID, holdingID, cursor), stop);
+    });
+}
+
+Components::Schemas::Payouts AppSession::payouts(const std::string& portfolioID,
+                                                 const std::optional<std::string>& holdingID,
+                                                 const std::optional<std::string>& cursor, std::stop_token stop) {
+    return authorisedRead(stop, [&](const Client& client) {
+        return client.listPayouts(pageInput<Operations::listPayouts::Input>(portfolioID, holdingID, cursor), stop);
+    });
+}
+
+Components::Schemas::DataStatus AppSession::dataStatus(std::stop_token stop) {
+    return authorisedRead(stop, [&](const Client& client) {
+        return client.getDataStatus(Operations::getDataStatus::Input{}, stop);
+    });
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "client/contract/DeviceRecords.hpp"
+#include "client/operations/Client.hpp"
+#include "client/session/ClientConfiguration.hpp"
+#include "client/session/CredentialStore.hpp"
+#include "client/session/DeviceSigningKey.hpp"
+#include "client/session/SessionReads.hpp"
+#include "platform/openapi/Transport.hpp"
+#include "platform/time/Clock.hpp"
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+
+// The one object through which the app reaches the service: it enrols the device, signs in,
+// keeps the access token in memory only, refreshes it once for any number of callers at a time,
+// and makes the six authorised reads. Every operation blocks its caller, may run on any thread,
+// and fails only with ClientFailure.
+//
+// One mutex guards the state and is never held across the credential store or the network.
+// Enrolment, sign-in and the refresh round trip exclude each other: while one runs, the others
+// fail at once with `busy`. A refresh runs on a thread of its own that keeps the session alive;
+// callers that need one while it runs wait for it and share its outcome, and a caller that stops
+// waiting does not stop the refresh.
+class AppSession final : public SessionReads, public std::enable_shared_from_this<AppSession> {
+public:
+    // An access token lives this long from its adoption; it is refreshed from then on.
+    static constexpr std::chrono::seconds accessTokenLifetime{600};
+
+    // Does no I/O and touches no stored item. Without a transport the session makes its own
+    // (makeURLSession); without a clock it reads the system's wall clock.
+    [[nodiscard]] static std::shared_ptr<AppSession> create(
+        ClientConfiguration configuration, std::shared_ptr<const DeviceSigningKey> key,
+        std::shared_ptr<CredentialStore> credentials, std::shared_ptr<OpenAPIRuntime::Transport> transport = nullptr,
+        std::shared_ptr<const Time::Clock> clock = nullptr);
+
+    AppSession(const AppSession&) = delete;
+    AppSession& operator=(const AppSession&) = delete;
+    ~AppSession() override = default;
+
+    // Registers the device key with the service and stores the enrolment record. Keeps a held
+    // access token.
+    void enrol(const std::string& code, const std::string& password, const std::string& clientID,
+               const std::string& clientSecret);
+
+    // Signs in with the stored enrolment; with `useFaceID` the refresh token is kept behind Face ID,
+    // and nothing is sent when Face ID cannot be used (faceIDUnavailable).
+    void signIn(const std::string& user, const std::string& password, bool useFaceID);
+
+    // Joins the refresh in flight, or starts one: spends the stored refresh token for a new pair.
+    // `stop` ends only this caller's wait (cancelled); the refresh runs on to its end.
+    void refresh(std::stop_token stop = {});
+
+    // Forgets the access token and deletes the stored refresh token; busy while the session changes.
+    void signOut();
+
+    [[nodiscard]] Components::Schemas::Portfolios portfolios(std::stop_token stop) override;
+    [[nodiscard]] Components::Schemas::Overview portfolio(const std::string& portfolioID,
+                                                          std::stop_token stop) override;
+    [[nodiscard]] Components::Schemas::HoldingDetail holding(const std::string& holdingID,
+                                                             const std::string& portfolioID,
+                                                             std::stop_token stop) override;
+    [[nodiscard]] Components::Schemas::Trades trades(const std::string& portfolioID,
+                                                     const std::optional<std::string>& holdingID,
+                                                     const std::optional<std::string>& cursor,
+                                                     std::stop_token stop) override;
+    [[nodiscard]] Components::Schemas::Payouts payouts(const std::string& portfolioID,
+                                                       const std::optional<std::string>& holdingID,
+                                                       const std::optional<std::string>& cursor,
+                                                       std::stop_token stop) override;
+    [[nodiscard]] Components::Schemas::DataStatus dataStatus(std::stop_token stop) override;
+
+private:
+    struct RefreshFlight;
+    class SessionChange;
+
+    AppSession(ClientConfiguration configuration, std::shared_ptr<const DeviceSigningKey> key,
+               std::shared_ptr<CredentialStore> credentials, std::shared_ptr<OpenAPIRuntime::Transport> transport,
+               std::shared_ptr<const Time::Clock> clock);
+
+    // The round trip behind a refresh; runs only on the refresh's own thread.
+    void performRefresh();
+    void adoptSession(const Components::Schemas::SessionResponse& response, bool faceID);
+
+    // Under the lock: the refresh in flight, or a new one started on its own thread.
+    [[nodiscard]] std::shared_ptr<RefreshFlight> joinOrStartRefresh(const std::unique_lock<std::mutex>& lock);
+    void runRefresh(const std::shared_ptr<RefreshFlight>& flight);
+    void awaitRefresh(const std::shared_ptr<RefreshFlight>& flight, std::stop_token stop);
+
+    // A client for one operation; builds, never sends.
+    [[nodiscard]] Client serviceClient(const std::string& clientID, const std::string& secret,
+                                       std::optional<std::string> token) const;
+    // A client carrying the current access token, refreshed first when it is missing or expired.
+    [[nodiscard]] Client makeAuthorisedClient(std::stop_token stop);
+    // One data read: `send(client)` over an authorised client, its `ok` body, failures mapped.
+    template <class Send>
+    [[nodiscard]] auto authorisedRead(std::stop_token stop, Send send);
+
+    const ClientConfiguration configuration_;
+    const std::shared_ptr<const DeviceSigningKey> key_;
+    const std::shared_ptr<CredentialStore> credentials_;
+    const std::shared_ptr<OpenAPIRuntime::Transport> transport_;
+    const std::shared_ptr<const Time::Clock> clock_;
+
+    std::mutex mutex_;
+    std::condition_variable_any refreshEnded_;
+    std::optional<std::string> accessToken_;
+    Time::Instant expiresAt_ = Time::Instant::min();
+    bool changingSession_ = false;
+    std::shared_ptr<RefreshFlight> refreshFlight_;
+};
