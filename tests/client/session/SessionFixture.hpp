@@ -7,6 +7,7 @@
 #include "platform/localauth/Context.hpp"
 
 #include "tests/client/session/ServiceAnswers.hpp"
+#include "tests/support/FailureOf.hpp"
 #include "tests/support/FakeClock.hpp"
 #include "tests/support/HoldingTransport.hpp"
 
@@ -18,17 +19,7 @@
 #include <string>
 #include <vector>
 
-// What a call ended with: nothing when it succeeded, else its ClientFailure. Any other error
-// passes through and fails the test.
-template <class Call>
-[[nodiscard]] std::optional<ClientFailure> failureOf(Call&& call) {
-    try {
-        call();
-        return std::nullopt;
-    } catch (const ClientFailure& failure) {
-        return failure;
-    }
-}
+using TestSupport::failureOf;
 
 // The same, on a thread of its own.
 template <class Call>
