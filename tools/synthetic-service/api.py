@@ -4,6 +4,7 @@
 """
 
 import hmac
+import re
 import sys
 import threading
 import time
@@ -52,13 +53,20 @@ def split_target(target):
     return path.partition("#")[0], query.partition("#")[0]
 
 
+# What a query name or value may hold unescaped: the unreserved characters and escapes.
+_UNESCAPED_QUERY_TEXT = re.compile(r"[A-Za-z0-9\-._~%]*")
+
+
 def parse_query(query):
-    """Query items by name; "+" is a plus sign, as in any RFC 3986 query, never a blank."""
+    """Query items by name. Names and values must be percent-encoded beyond the unreserved
+    characters, so a client that sends a cursor's "+", "/" or "=" as they are is refused."""
     items = {}
     if not query:
         return items
     for item in query.split("&"):
         raw_name, _, raw_value = item.partition("=")
+        if not (_UNESCAPED_QUERY_TEXT.fullmatch(raw_name) and _UNESCAPED_QUERY_TEXT.fullmatch(raw_value)):
+            raise wire.BadRequest("A query item is not percent-encoded.")
         try:
             name = unquote(raw_name, errors="strict")
             value = unquote(raw_value, errors="strict")

@@ -41,6 +41,7 @@ class ReadsTest(ServiceTestCase):
             ("trades of an unknown holding", "/app/v1/portfolios/pf-growth/trades?holdingId=x", 404),
             ("unknown query item", "/app/v1/portfolios?page=2", 400),
             ("cursor given twice", "/app/v1/portfolios/pf-growth/trades?cursor=a&cursor=b", 400),
+            ("cursor not percent-encoded", "/app/v1/portfolios/pf-growth/trades?cursor=a+b/c=", 400),
             ("unknown path", "/app/v1/accounts", 404),
         ]
         for name, target, status in cases:
