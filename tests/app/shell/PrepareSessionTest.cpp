@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 
 namespace {
 
@@ -148,8 +148,13 @@ TEST_F(PrepareSession, EachServerTextAndTierHasItsOwnService) {
               std::string(applicationId) + ".6fd4bd06aecce9beb31666771767135269d680403d65dad9c08b114b330c07ef");
     EXPECT_NE(plain, slashed);
     EXPECT_NE(synthetic, sandbox);
+    const std::string prefix = std::string(applicationId) + ".";
     for (const std::string& service : {plain, slashed, synthetic, sandbox}) {
-        EXPECT_TRUE(std::regex_match(service, std::regex(R"(org\.tallowmar\.Tallowmar\.[0-9a-f]{64})"))) << service;
+        SCOPED_TRACE(service);
+        ASSERT_EQ(service.size(), prefix.size() + 64);
+        EXPECT_EQ(service.substr(0, prefix.size()), prefix);
+        const auto lowerHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+        EXPECT_TRUE(std::all_of(service.begin() + std::ptrdiff_t(prefix.size()), service.end(), lowerHex));
     }
 }
 

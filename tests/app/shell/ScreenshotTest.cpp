@@ -26,7 +26,7 @@ void save(QWidget& window, const char* name) {
 
 class Screenshot : public AppFixture {};
 
-TEST_F(Screenshot, SignInScreenAndPortfoliosTab) {
+TEST_F(Screenshot, SignInScreenBeforeAndAfterEnrolmentAndThePortfoliosTab) {
     window().resize(460, 860);
     answerAsTheService();
     transport->answer("listPortfolios",
@@ -39,6 +39,10 @@ TEST_F(Screenshot, SignInScreenAndPortfoliosTab) {
 
     press("enrol.submit");
     ASSERT_TRUE(actionEnds());
+    model().setFailure(ClientFailure::signInRequired);
+    QCoreApplication::processEvents();
+    save(window(), "sign-in-enrolled.png");
+
     press("signin.submit");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return TestSupport::shows(window(), "portfolios.row.pf-growth"); }));
     QCoreApplication::processEvents();
