@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
 #include <thread>
 #include <utility>
 
@@ -22,4 +23,18 @@ void runInBackground(QObject& receiver, std::function<std::function<void()>()> w
             },
             Qt::QueuedConnection);
     }).detach();
+}
+
+void runInBackground(QObject& receiver, std::function<void()> call, std::function<void(std::exception_ptr)> then) {
+    // Shared, so the continuation is neither copied nor destroyed on the worker thread.
+    auto continuation = std::make_shared<std::function<void(std::exception_ptr)>>(std::move(then));
+    runInBackground(receiver, [call = std::move(call), continuation]() -> std::function<void()> {
+        std::exception_ptr failure;
+        try {
+            call();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        return [continuation, failure] { (*continuation)(failure); };
+    });
 }

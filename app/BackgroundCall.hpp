@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 
 class QObject;
@@ -10,3 +11,7 @@ class QObject;
 // what it returns. The thread owns everything `work` captured and outlives the receiver when it
 // must, so a call that is not cancelled runs to its end.
 void runInBackground(QObject& receiver, std::function<std::function<void()>()> work);
+
+// The same for a call whose outcome is only whether it failed: `then` runs on the GUI thread, while
+// `receiver` exists, with what `call` threw, or with nothing when it returned.
+void runInBackground(QObject& receiver, std::function<void()> call, std::function<void(std::exception_ptr)> then);

@@ -1,5 +1,11 @@
 #include "app/SessionModel.hpp"
 
+#include "app/ApplicationId.hpp"
+#include "app/BackgroundCall.hpp"
+#include "app/KeychainServiceName.hpp"
+#include "client/session/AppSession.hpp"
+#include "client/session/ClientConfiguration.hpp"
+#include "client/session/DeviceKeys.hpp"
 #include "client/session/MapFailure.hpp"
 
 #include <utility>
@@ -17,7 +23,9 @@ void assign(SessionModel& model, Value& stored, Value value, Signal changed) {
 
 }  // namespace
 
-SessionModel::SessionModel(QObject* parent) : QObject(parent) {}
+SessionModel::SessionModel(QObject* parent) : SessionModel(SessionSetup::thisDevice(), parent) {}
+
+SessionModel::SessionModel(SessionSetup setup, QObject* parent) : QObject(parent), setup_(std::move(setup)) {}
 
 SessionModel::~SessionModel() = default;
 
@@ -74,4 +82,40 @@ void SessionModel::recordFailure(std::exception_ptr error) {
     if (signsOut(failure)) {
         setSignedIn(false);
     }
+}
+
+void SessionModel::prepareSession(const QString& server, bool synthetic, Prepared prepared) {
+    if (session_) {
+        prepared(nullptr);
+        return;
+    }
+    std::optional<ClientConfiguration> configuration;
+    try {
+        const std::optional<Url::URL> url = Url::URL::parse(server.toStdString());
+        if (!url) {
+            throw ClientFailure::invalidServer;
+        }
+        configuration.emplace(*url, synthetic ? DataTier::synthetic : DataTier::sandbox);
+    } catch (...) {
+        prepared(std::current_exception());
+        return;
+    }
+    setConfiguredServer(server);
+    setConfiguredSynthetic(synthetic);
+
+    const std::string service =
+        keychainServiceName(configuration->baseURL(), configuration->tier(), applicationId);
+    std::shared_ptr<CredentialStore> credentials = setup_.credentials(service);
+    auto key = std::make_shared<std::shared_ptr<const DeviceSigningKey>>();
+    runInBackground(
+        *this, [credentials, key] { *key = DeviceKeys::load(*credentials); },
+        [this, configuration = std::move(*configuration), credentials, key,
+         prepared = std::move(prepared)](std::exception_ptr failure) {
+            if (failure) {
+                prepared(failure);
+                return;
+            }
+            setSession(AppSession::create(configuration, *key, credentials, setup_.transport));
+            prepared(nullptr);
+        });
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/SessionSetup.hpp"
 #include "client/session/ClientFailure.hpp"
 
 #include <QObject>
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,8 +28,10 @@ class SessionModel final : public QObject {
                    configuredSyntheticChanged)
 
 public:
-    // Everything empty: no session, not signed in, no failure, no server. Reads nothing.
+    // Everything empty: no session, not signed in, no failure, no server. Reads nothing. Sessions
+    // it prepares use `setup` (by default the user's keyring and the session's own URL session).
     explicit SessionModel(QObject* parent = nullptr);
+    explicit SessionModel(SessionSetup setup, QObject* parent = nullptr);
     ~SessionModel() override;
 
     [[nodiscard]] const std::shared_ptr<AppSession>& session() const { return session_; }
@@ -51,6 +55,19 @@ public:
     [[nodiscard]] bool configuredSynthetic() const { return configuredSynthetic_; }
     void setConfiguredSynthetic(bool synthetic);
 
+    // What preparing a session ended with: nothing once the model holds a session, or the failure.
+    using Prepared = std::function<void(std::exception_ptr failure)>;
+
+    // Makes the session of `server` when the model has none; a session already held is kept,
+    // whatever the text. The text is parsed as it is, untrimmed, and must pass the URL rules of its
+    // tier (synthetic or sandbox), else `prepared` gets invalidServer and nothing changes.
+    // Otherwise the configured server and tier are stored, and the device key is loaded from (or
+    // made in) the keyring of that server and tier off the GUI thread; the session is stored when
+    // it is there, and the key's failure passed on unchanged when it is not. `prepared` runs on the
+    // GUI thread: at once when nothing needs loading, later otherwise, and not at all when the
+    // model is gone by then. Overlapping calls are not kept apart.
+    void prepareSession(const QString& server, bool synthetic, Prepared prepared);
+
     // The one place a failure from any screen is recorded. Cancellation changes nothing; any other
     // failure is stored, and one that means the session can no longer be used signs the user out
     // (the session and its stored items stay). Errors that are not ClientFailure count as
@@ -70,6 +87,7 @@ signals:
     void configuredSyntheticChanged();
 
 private:
+    const SessionSetup setup_;
     std::shared_ptr<AppSession> session_;
     bool signedIn_ = false;
     std::optional<ClientFailure> failure_;
