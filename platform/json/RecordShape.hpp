@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/json/Hasher.hpp"
+
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <tuple>
 
@@ -72,6 +75,39 @@ template <class Owner, class... Parts>
 // A type whose members are listed by a jsonShape().
 template <class T>
 concept HasShape = requires { T::jsonShape(); };
+
+// The coding keys of a keyed record: one per member, in declaration order. A key is made from a
+// text only when the text is one of the record's key texts exactly; keys have no integer form and
+// compare and hash by their text.
+template <class Record>
+class CodingKey {
+public:
+    [[nodiscard]] static constexpr std::optional<CodingKey> fromText(std::string_view text) {
+        for (const std::string_view key : Record::jsonShape().keys()) {
+            if (key == text) {
+                return CodingKey(key);
+            }
+        }
+        return std::nullopt;
+    }
+
+    [[nodiscard]] static constexpr auto allKeys() {
+        constexpr auto texts = Record::jsonShape().keys();
+        return [&]<std::size_t... I>(std::index_sequence<I...>) {
+            return std::array<CodingKey, texts.size()>{CodingKey(texts[I])...};
+        }(std::make_index_sequence<texts.size()>{});
+    }
+
+    [[nodiscard]] constexpr std::string_view text() const { return text_; }
+
+    friend constexpr bool operator==(const CodingKey&, const CodingKey&) = default;
+    friend void hashInto(Hasher& hasher, const CodingKey& key) { hasher.feedText(key.text_); }
+
+private:
+    constexpr explicit CodingKey(std::string_view text) : text_(text) {}
+
+    std::string_view text_;
+};
 
 // A value without JSON coding of its own that still lists its members (for equality and
 // hashing), with the same builders: `static constexpr auto memberShape()`.

@@ -41,14 +41,15 @@ std::optional<MediaType> MediaType::parse(std::string_view text) {
     if (typeAndSubtype.size() != 2) {
         return std::nullopt;
     }
-    MediaType mediaType{std::string(trimmed(typeAndSubtype[0])), std::string(trimmed(typeAndSubtype[1])), {}};
+    // Only the pieces between ";" are trimmed: the type, subtype and parameters stay as received.
+    MediaType mediaType{std::string(typeAndSubtype[0]), std::string(typeAndSubtype[1]), {}};
     if (mediaType.type == "*" && mediaType.subtype != "*") {
         return std::nullopt;
     }
     for (std::size_t i = 1; i < pieces.size(); ++i) {
         const auto nameAndValue = nonEmptyPieces(trimmed(pieces[i]), '=');
         if (nameAndValue.size() == 2) {
-            mediaType.parameters.emplace_back(trimmed(nameAndValue[0]), trimmed(nameAndValue[1]));
+            mediaType.parameters.emplace_back(nameAndValue[0], nameAndValue[1]);
         }
     }
     std::stable_sort(mediaType.parameters.begin(), mediaType.parameters.end(),

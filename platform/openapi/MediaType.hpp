@@ -10,7 +10,8 @@ namespace OpenAPIRuntime {
 
 // A received "Content-Type" value, read leniently: pieces split at ";" (empty ones dropped) and
 // trimmed; the first must be exactly a type and a subtype around "/", and a further piece counts
-// as a parameter only when it is exactly a name and a value around "=". "*/json" does not parse.
+// as a parameter only when it is exactly a name and a value around "=" (empty pieces dropped at
+// both splits, nothing else trimmed). "*/json" does not parse.
 struct MediaType {
     std::string type;
     std::string subtype;

@@ -254,8 +254,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ContentTypeCase{"ProblemJSON", "application/problem+json", unexpected("application/problem+json")},
                     ContentTypeCase{"ParametersSortedByName", "text/html; q=1; charset=utf-8",
                                     unexpected("text/html; charset=utf-8; q=1")},
-                    ContentTypeCase{"BlanksAroundParts", " text / html ;charset = x ;junk",
-                                    unexpected("text/html; charset=x")}),
+                    ContentTypeCase{"BlanksAroundPieces", " text/html ;charset=x ;junk",
+                                    unexpected("text/html; charset=x")},
+                    // Inside a piece, blanks belong to the type, subtype or parameter.
+                    ContentTypeCase{"BlanksInsideThePieces", " text / html ;charset = x",
+                                    unexpected("text / html; charset = x")},
+                    ContentTypeCase{"BlankBeforeTheSubtype", "application/ json", unexpected("application/ json")},
+                    ContentTypeCase{"EmptyPiecesDropped", "application//json;;charset==utf-8", std::nullopt}),
     TestSupport::CaseName{});
 
 TEST(ConverterResponse, DecodesRequiredJSONBodiesStrictlyWithTheConfiguredDates) {
