@@ -42,6 +42,9 @@ void PagedScreenBase::showEvent(QShowEvent* event) {
     }
     appearance_ = std::stop_source();
     if (hasPage()) {
+        if (listing_) {
+            listing_->reevaluateCollectionStatus();
+        }
         return;
     }
     if (loading_) {
@@ -76,6 +79,7 @@ void PagedScreenBase::pageMerged() {
     if (!failed_) {
         if (listing_) {
             addRows();
+            listing_->reevaluateCollectionStatus();
         } else {
             showListing();
         }
@@ -174,25 +178,40 @@ std::vector<QWidget*> PagedScreen<Paging>::rows(std::size_t from) const {
 template <class Paging>
 void PagedScreen<Paging>::fetchNextPage(std::stop_token stop) {
     const std::optional<std::string> cursor = page_ ? page_->nextCursor : std::nullopt;
+    const std::optional<std::string> heldVersion = page_ ? std::optional(page_->meta.dataVersion) : std::nullopt;
     const QPointer<PagedScreen> screen(this);
     SessionModel* recorder = &model();
     // Delivered through the model, which outlives every screen: a load the user started still
     // records its failure when the screen has been left meanwhile.
-    runInBackground(model(), [screen, recorder, stop, cursor, session = session_, portfolioID = portfolioID_,
-                              holdingID = holdingID_]() -> std::function<void()> {
+    runInBackground(model(), [screen, recorder, stop, cursor, heldVersion, session = session_,
+                              portfolioID = portfolioID_, holdingID = holdingID_]() -> std::function<void()> {
         try {
             auto record =
                 std::make_shared<typename Paging::Record>(Paging::read(*session, portfolioID, holdingID, cursor, stop));
-            return [screen, record, stop] {
+            return [screen, recorder, record, stop, heldVersion] {
                 if (screen) {
                     screen->finishPage(*record, stop);
+                    return;
+                }
+                // The screen is gone, its list with it; the page is still converted and held to the
+                // data version, and what fails is recorded.
+                try {
+                    const Page next = ScreenData::convertPayload<Page>(*record);
+                    Concurrency::checkCancellation(stop);
+                    if (heldVersion && *heldVersion != next.meta.dataVersion) {
+                        throw ClientFailure::http(410);
+                    }
+                } catch (...) {
+                    if (mapFailure(std::current_exception()) != ClientFailure::cancelled) {
+                        recorder->recordFailure(std::current_exception());
+                    }
                 }
             };
         } catch (...) {
             return [screen, recorder, error = std::current_exception()] {
                 if (screen) {
                     screen->pageFailed(error);
-                } else {
+                } else if (mapFailure(error) != ClientFailure::cancelled) {
                     recorder->recordFailure(error);
                 }
             };

@@ -4,6 +4,7 @@
 #include "app/ScreenData.hpp"
 #include "platform/concurrency/CancellationError.hpp"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <exception>
@@ -27,6 +28,13 @@ public:
 
 protected:
     RemoteScreenBase(SessionModel& model, QWidget* parent);
+
+    [[nodiscard]] SessionModel& model() const { return model_; }
+    // The model as the receiver of background results.
+    [[nodiscard]] QObject& modelObject() const;
+    // A load that ends after its screen is gone: a failure other than a cancellation is still
+    // recorded, as the load would have recorded it had the screen stayed.
+    static void recordOrphanedFailure(SessionModel& model, std::exception_ptr error);
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -74,12 +82,32 @@ public:
 
 private:
     void startLoad(std::stop_token stop) override {
-        runInBackground(*this, [this, load = load_, stop]() -> std::function<void()> {
+        // Delivered through the model, which outlives the screens, so that a failure of a load
+        // whose screen has meanwhile been discarded is still recorded.
+        SessionModel* recorder = &model();
+        runInBackground(modelObject(), [screen = QPointer<RemoteScreen>(this), recorder, load = load_,
+                                  stop]() -> std::function<void()> {
             try {
                 auto finish = std::make_shared<std::function<Value()>>(load(stop));
-                return [this, finish, stop] { finishLoad(*finish, stop); };
+                return [screen, recorder, finish, stop] {
+                    if (screen) {
+                        screen->finishLoad(*finish, stop);
+                        return;
+                    }
+                    try {
+                        (void)(*finish)();  // the conversion: its failure counts too
+                    } catch (...) {
+                        recordOrphanedFailure(*recorder, std::current_exception());
+                    }
+                };
             } catch (...) {
-                return [this, error = std::current_exception()] { loadFailed(error); };
+                return [screen, recorder, error = std::current_exception()] {
+                    if (screen) {
+                        screen->loadFailed(error);
+                    } else {
+                        recordOrphanedFailure(*recorder, error);
+                    }
+                };
             }
         });
     }

@@ -24,6 +24,7 @@ void RoundedBox::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = rect();
     const qreal radius = capsule_ ? std::min(area.width(), area.height()) / 2 : cornerRadius_;
+    // Qt has no continuous (smoothed) corner curve; circular corners of the same radius stand in.
     QPainterPath shape;
     shape.addRoundedRect(area, radius, radius);
     painter.fillPath(shape, DesignPalette::qColor(fill_));

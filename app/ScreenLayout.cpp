@@ -9,7 +9,7 @@
 
 ScreenLayout::ScreenLayout(const std::string& title, const std::string& identifier, const FixtureMeta& meta,
                            const std::vector<QWidget*>& content, QWidget* parent)
-    : QWidget(parent), scroll_(new QScrollArea), column_(nullptr) {
+    : QWidget(parent), meta_(meta), frame_(new QVBoxLayout(this)), scroll_(new QScrollArea), column_(nullptr) {
     setWindowTitle(qText(title));
     setAutoFillBackground(true);
     DesignPalette::bindRoles(*this, {{QPalette::Window, DesignPalette::canvas},
@@ -18,12 +18,9 @@ ScreenLayout::ScreenLayout(const std::string& title, const std::string& identifi
                                      {QPalette::Text, DesignPalette::ink},
                                      {QPalette::ButtonText, DesignPalette::ink}});
 
-    auto* frame = new QVBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, 0);
-    frame->setSpacing(0);
-    auto* status = new CollectionStatus(meta);
-    // Centred like any narrow view of the frame; with its banner it takes the full width.
-    frame->addWidget(status, 0, status->showsBanner() ? Qt::Alignment{} : Qt::AlignHCenter);
+    frame_->setContentsMargins(0, 0, 0, 0);
+    frame_->setSpacing(0);
+    placeCollectionStatus();
 
     scroll_->setObjectName(qText(identifier));
     scroll_->setWidgetResizable(true);
@@ -39,7 +36,23 @@ ScreenLayout::ScreenLayout(const std::string& title, const std::string& identifi
         insertContent(contentCount(), view);
     }
     scroll_->setWidget(page);
-    frame->addWidget(scroll_, 1);
+    frame_->addWidget(scroll_, 1);
+}
+
+void ScreenLayout::placeCollectionStatus() {
+    auto* status = new CollectionStatus(meta_);
+    // Centred like any narrow view of the frame; with its banner it takes the full width.
+    frame_->insertWidget(0, status, 0, status->showsBanner() ? Qt::Alignment{} : Qt::AlignHCenter);
+    status_ = status;
+}
+
+void ScreenLayout::reevaluateCollectionStatus() {
+    if (status_) {
+        frame_->removeWidget(status_);
+        status_->hide();
+        status_->deleteLater();
+    }
+    placeCollectionStatus();
 }
 
 void ScreenLayout::insertContent(int index, QWidget* view, Qt::Alignment alignment) {

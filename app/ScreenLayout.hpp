@@ -24,7 +24,16 @@ public:
     [[nodiscard]] int contentCount() const;
     [[nodiscard]] QScrollArea& scrollArea() const { return *scroll_; }
 
+    // Builds the collection status again, judging staleness at the current time: what a
+    // re-evaluation of the screen's body does.
+    void reevaluateCollectionStatus();
+
 private:
+    void placeCollectionStatus();
+
+    FixtureMeta meta_;
+    QVBoxLayout* frame_;
+    QWidget* status_ = nullptr;
     QScrollArea* scroll_;
     QVBoxLayout* column_;
 };

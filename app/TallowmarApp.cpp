@@ -7,6 +7,7 @@ TallowmarApp::TallowmarApp() : TallowmarApp(SessionSetup::thisDevice()) {}
 
 TallowmarApp::TallowmarApp(SessionSetup setup)
     : model_(std::move(setup)), window_(std::make_unique<RootView>(model_)) {
+    // A desktop window manager shows a title; the app's name is what the window group would show.
     window_->setWindowTitle(QStringLiteral("Tallowmar"));
     window_->resize(460, 860);
     // The tint: selections, checked controls, progress and links. Text on it takes the page

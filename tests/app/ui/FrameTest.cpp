@@ -1,5 +1,6 @@
 #include "app/Capitalization.hpp"
 #include "app/CollectionStatus.hpp"
+#include "app/FixtureUnavailableView.hpp"
 #include "app/NavigationStack.hpp"
 #include "app/PaletteBinding.hpp"
 #include "app/ScreenLayout.hpp"
@@ -186,6 +187,15 @@ TEST_F(LinkTest, TheBarFollowsTheTitleOfTheScreenOnTop) {
     link->open();
     stack->top()->setWindowTitle("Renamed");
     EXPECT_EQ(stack->title(), "Renamed");
+}
+
+TEST(FixtureUnavailableView, ShowsItsNoticeUnderItsIdentifier) {
+    FixtureUnavailableView view;
+    view.show();
+    EXPECT_EQ(view.objectName(), "error.fixture");
+    const QStringList texts = TestSupport::visibleTexts(view);
+    EXPECT_TRUE(texts.contains("Fixture unavailable"));
+    EXPECT_TRUE(texts.contains("A bundled fixture is missing, invalid or unavailable for this selection."));
 }
 
 }  // namespace

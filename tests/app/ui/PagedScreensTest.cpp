@@ -5,12 +5,14 @@
 #include "tests/app/ui/ScreenFixture.hpp"
 #include "tests/support/CaseName.hpp"
 
+#include <QPointer>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -224,6 +226,41 @@ TEST_P(PagedScreenTest, ALoadTheUserStartedStillRecordsItsFailureAfterTheScreenI
     reads->release(list.operation);
     EXPECT_TRUE(waitUntil([&] { return model.failure() == ClientFailure::http(401); }));
     EXPECT_FALSE(model.signedIn());
+}
+
+TEST_P(PagedScreenTest, AVersionChangeAfterTheScreenIsLeftIsStillRecorded) {
+    reads->answer(list.operation, Payloads::page(items({1}), "c2", recentMeta("v1")));
+    auto* stack = present(new NavigationStack(new QWidget));
+    stack->push(list.make(model, reads, std::nullopt));
+    ASSERT_TRUE(showsList());
+    const QPointer<QWidget> screen = stack->top();
+    reads->hold(list.operation);
+    reads->answer(list.operation, Payloads::page(items({2}), "", recentMeta("v2")));
+    loadMore()->click();
+    ASSERT_TRUE(waitForCalls(2));
+
+    stack->pop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(screen.isNull());
+    reads->release(list.operation);
+    EXPECT_TRUE(waitUntil([&] { return model.failure() == ClientFailure::http(410); }));
+}
+
+TEST_P(PagedScreenTest, TheStaleBannerIsJudgedAgainWhenAPageIsMerged) {
+    // Collected just short of two hours ago: fresh now, stale a moment later.
+    const auto collected = std::chrono::time_point_cast<Time::Instant::duration>(
+        std::chrono::system_clock::now() - std::chrono::seconds(7200) + std::chrono::milliseconds(700));
+    const std::string meta = Payloads::meta("v1", ContractDateTranscoder().encode(collected));
+    reads->answer(list.operation, Payloads::page(items({1}), "c2", meta));
+    reads->answer(list.operation, Payloads::page(items({2}), "", meta));
+    open();
+    ASSERT_TRUE(showsList());
+    EXPECT_FALSE(shows(*window, "banner.stale"));
+
+    std::this_thread::sleep_until(std::chrono::system_clock::time_point(collected) + std::chrono::seconds(7201));
+    loadMore()->click();
+    ASSERT_TRUE(waitUntil([&] { return shownRows(2).size() == 2; }));
+    EXPECT_TRUE(waitUntil([&] { return shows(*window, "banner.stale"); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, PagedScreenTest, testing::Values(trades, payouts), TestSupport::CaseName{});

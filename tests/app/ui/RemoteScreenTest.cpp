@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using TestSupport::shows;
@@ -171,6 +174,19 @@ TEST_F(RemoteScreenTest, DestroyingTheScreenCancelsItsLoad) {
     window.reset();
     EXPECT_TRUE(waitUntil([&] { return reads->cancelledCalls() == 1; }));
     EXPECT_EQ(model.failure(), std::nullopt);
+}
+
+TEST_F(RemoteScreenTest, AConversionThatFailsAfterTheScreenIsGoneIsStillRecorded) {
+    // An answer that decodes as the service's record but not as the screen's model.
+    reads->answer("portfolios", Payloads::portfolios(R"({"id":"p1","name":"Pension","currency":"EUR",)"
+                                                     R"("accessLost":false,"value":{"state":"bogus"}})"));
+    present(makeScreen());
+    // The read ends; its result waits in the event queue while the screen goes.
+    for (int i = 0; i < 5000 && (reads->calls().empty() || reads->activeCalls() != 0); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    window.reset();
+    EXPECT_TRUE(waitUntil([&] { return model.failure() == ClientFailure::invalidResponse; }));
 }
 
 }  // namespace
