@@ -122,9 +122,9 @@ void AppSession::enrol(const std::string& code, const std::string& password, con
     if (!record.isComplete()) {
         throw ClientFailure::enrolmentRequired;
     }
-    // Typed texts are bytes here, so the encoder may refuse one that is not UTF-8.
-    const Bytes encoded = mappingFailures([&] { return record.encodedJSON(); });
-    credentials_->write(encoded, CredentialAccounts::enrolment, false);
+    // Typed texts are bytes here, so the encoder may refuse one that is not UTF-8: that failure is
+    // the one passed on as it is.
+    credentials_->write(record.encodedJSON(), CredentialAccounts::enrolment, false);
 }
 
 void AppSession::signIn(const std::string& user, const std::string& password, bool useFaceID) {
@@ -145,13 +145,13 @@ void AppSession::signIn(const std::string& user, const std::string& password, bo
     adoptSession(response, useFaceID);
 }
 
-void AppSession::refresh(std::stop_token stop) {
-    std::shared_ptr<RefreshFlight> flight;
+void AppSession::refresh() {
+    JoinedRefresh joined;
     {
         const std::unique_lock lock(mutex_);
-        flight = joinOrStartRefresh(lock);
+        joined = joinOrStartRefresh(lock);
     }
-    awaitRefresh(flight, std::move(stop));
+    awaitRefresh(joined);
 }
 
 void AppSession::signOut() {
@@ -190,9 +190,10 @@ void AppSession::adoptSession(const Schemas::SessionResponse& response, bool fac
     expiresAt_ = clock_->now() + accessTokenLifetime;
 }
 
-std::shared_ptr<AppSession::RefreshFlight> AppSession::joinOrStartRefresh(const std::unique_lock<std::mutex>&) {
+AppSession::JoinedRefresh AppSession::joinOrStartRefresh(const std::unique_lock<std::mutex>&) {
+    // A refresh that has ended but is not yet taken out of flight still answers with its outcome.
     if (refreshFlight_) {
-        return refreshFlight_;
+        return {refreshFlight_, false};
     }
     auto flight = std::make_shared<RefreshFlight>();
     try {
@@ -202,7 +203,7 @@ std::shared_ptr<AppSession::RefreshFlight> AppSession::joinOrStartRefresh(const 
         throw mapFailure(std::current_exception());
     }
     refreshFlight_ = flight;
-    return flight;
+    return {flight, true};
 }
 
 void AppSession::runRefresh(const std::shared_ptr<RefreshFlight>& flight) {
@@ -216,18 +217,19 @@ void AppSession::runRefresh(const std::shared_ptr<RefreshFlight>& flight) {
         const std::lock_guard lock(mutex_);
         flight->failure = failure;
         flight->ended = true;
-        refreshFlight_.reset();
     }
     refreshEnded_.notify_all();
 }
 
-void AppSession::awaitRefresh(const std::shared_ptr<RefreshFlight>& flight, std::stop_token stop) {
+void AppSession::awaitRefresh(const JoinedRefresh& joined) {
+    // A caller's cancellation does not reach here: every caller waits for the outcome.
     std::unique_lock lock(mutex_);
-    if (!refreshEnded_.wait(lock, stop, [&] { return flight->ended; })) {
-        throw ClientFailure::cancelled;
+    refreshEnded_.wait(lock, [&] { return joined.flight->ended; });
+    if (joined.started && refreshFlight_ == joined.flight) {
+        refreshFlight_.reset();
     }
-    if (flight->failure) {
-        throw *flight->failure;
+    if (joined.flight->failure) {
+        throw *joined.flight->failure;
     }
 }
 
@@ -240,23 +242,23 @@ Client AppSession::serviceClient(const std::string& clientID, const std::string&
     return Client(configuration_.baseURL(), std::move(runtime), transport_, {std::move(boundary)});
 }
 
-Client AppSession::makeAuthorisedClient(std::stop_token stop) {
-    std::shared_ptr<RefreshFlight> flight;
-    {
+Client AppSession::makeClient(bool authorised) {
+    JoinedRefresh joined;
+    if (authorised) {
         const std::unique_lock lock(mutex_);
         // The expiry test and the join or start of a refresh are one step.
         const Time::Instant now = clock_->now();
         if (!accessToken_ || expiresAt_ <= now) {
-            flight = joinOrStartRefresh(lock);
+            joined = joinOrStartRefresh(lock);
         }
     }
-    if (flight) {
-        awaitRefresh(flight, std::move(stop));
+    if (joined.flight) {
+        awaitRefresh(joined);
     }
     // Read on every call, refreshed or not: nothing is cached.
     const EnrolmentRecord record = loadEnrolment(*credentials_);
     std::optional<std::string> token;
-    {
+    if (authorised) {
         const std::lock_guard lock(mutex_);
         token = accessToken_;
     }
@@ -266,21 +268,21 @@ Client AppSession::makeAuthorisedClient(std::stop_token stop) {
 // The reads keep their inputs' header defaults: no "If-None-Match", the default accept list.
 
 template <class Send>
-auto AppSession::authorisedRead(std::stop_token stop, Send send) {
+auto AppSession::authorisedRead(Send send) {
     return mappingFailures([&] {
-        const Client client = makeAuthorisedClient(stop);
+        const Client client = makeClient(true);
         return okBody(send(client));
     });
 }
 
 Components::Schemas::Portfolios AppSession::portfolios(std::stop_token stop) {
-    return authorisedRead(stop, [&](const Client& client) {
+    return authorisedRead([&](const Client& client) {
         return client.listPortfolios(Operations::listPortfolios::Input{}, stop);
     });
 }
 
 Components::Schemas::Overview AppSession::portfolio(const std::string& portfolioID, std::stop_token stop) {
-    return authorisedRead(stop, [&](const Client& client) {
+    return authorisedRead([&](const Client& client) {
         Operations::getPortfolio::Input input;
         input.path.id = portfolioID;
         return client.getPortfolio(input, stop);
@@ -289,7 +291,7 @@ Components::Schemas::Overview AppSession::portfolio(const std::string& portfolio
 
 Components::Schemas::HoldingDetail AppSession::holding(const std::string& holdingID, const std::string& portfolioID,
                                                        std::stop_token stop) {
-    return authorisedRead(stop, [&](const Client& client) {
+    return authorisedRead([&](const Client& client) {
         Operations::getHolding::Input input;
         input.path.id = portfolioID;
         input.path.holdingId = holdingID;
@@ -300,7 +302,7 @@ Components::Schemas::HoldingDetail AppSession::holding(const std::string& holdin
 Components::Schemas::Trades AppSession::trades(const std::string& portfolioID,
                                                const std::optional<std::string>& holdingID,
                                                const std::optional<std::string>& cursor, std::stop_token stop) {
-    return authorisedRead(stop, [&](const Client& client) {
+    return authorisedRead([&](const Client& client) {
         return client.listTrades(pageInput<Operations::listTrades::Input>(portfolioID, holdingID, cursor), stop);
     });
 }
@@ -308,13 +310,13 @@ Components::Schemas::Trades AppSession::trades(const std::string& portfolioID,
 Components::Schemas::Payouts AppSession::payouts(const std::string& portfolioID,
                                                  const std::optional<std::string>& holdingID,
                                                  const std::optional<std::string>& cursor, std::stop_token stop) {
-    return authorisedRead(stop, [&](const Client& client) {
+    return authorisedRead([&](const Client& client) {
         return client.listPayouts(pageInput<Operations::listPayouts::Input>(portfolioID, holdingID, cursor), stop);
     });
 }
 
 Components::Schemas::DataStatus AppSession::dataStatus(std::stop_token stop) {
-    return authorisedRead(stop, [&](const Client& client) {
+    return authorisedRead([&](const Client& client) {
         return client.getDataStatus(Operations::getDataStatus::Input{}, stop);
     });
 }

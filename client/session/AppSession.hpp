@@ -53,8 +53,8 @@ public:
     void signIn(const std::string& user, const std::string& password, bool useFaceID);
 
     // Joins the refresh in flight, or starts one: spends the stored refresh token for a new pair.
-    // `stop` ends only this caller's wait (cancelled); the refresh runs on to its end.
-    void refresh(std::stop_token stop = {});
+    // Returns or fails with the refresh's own outcome once it has ended; nothing cancels it.
+    void refresh();
 
     // Forgets the access token and deletes the stored refresh token; busy while the session changes.
     void signOut();
@@ -87,19 +87,26 @@ private:
     void performRefresh();
     void adoptSession(const Components::Schemas::SessionResponse& response, bool faceID);
 
-    // Under the lock: the refresh in flight, or a new one started on its own thread.
-    [[nodiscard]] std::shared_ptr<RefreshFlight> joinOrStartRefresh(const std::unique_lock<std::mutex>& lock);
+    // A refresh this caller waits for; `started` when the caller is the one that began it.
+    struct JoinedRefresh {
+        std::shared_ptr<RefreshFlight> flight;
+        bool started = false;
+    };
+    // Under the lock: the refresh in flight (ended or not), or a new one started on its own thread.
+    [[nodiscard]] JoinedRefresh joinOrStartRefresh(const std::unique_lock<std::mutex>& lock);
     void runRefresh(const std::shared_ptr<RefreshFlight>& flight);
-    void awaitRefresh(const std::shared_ptr<RefreshFlight>& flight, std::stop_token stop);
+    // Waits for the refresh's end; the caller that began it then takes it out of flight.
+    void awaitRefresh(const JoinedRefresh& joined);
 
     // A client for one operation; builds, never sends.
     [[nodiscard]] Client serviceClient(const std::string& clientID, const std::string& secret,
                                        std::optional<std::string> token) const;
-    // A client carrying the current access token, refreshed first when it is missing or expired.
-    [[nodiscard]] Client makeAuthorisedClient(std::stop_token stop);
+    // A client for a data read: when `authorised`, carrying the current access token, refreshed
+    // first when it is missing or expired; otherwise without a token.
+    [[nodiscard]] Client makeClient(bool authorised);
     // One data read: `send(client)` over an authorised client, its `ok` body, failures mapped.
     template <class Send>
-    [[nodiscard]] auto authorisedRead(std::stop_token stop, Send send);
+    [[nodiscard]] auto authorisedRead(Send send);
 
     const ClientConfiguration configuration_;
     const std::shared_ptr<const DeviceSigningKey> key_;

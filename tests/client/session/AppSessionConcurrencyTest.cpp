@@ -181,35 +181,60 @@ TEST_F(Concurrency, AReadCancelledWhileItsAnswerIsHeldFailsCancelled) {
     EXPECT_EQ(authorisations("listPortfolios"), (Tokens{"DPoP acc-1", "DPoP acc-1"}));
 }
 
-TEST_F(Concurrency, ACallerThatStopsWaitingLeavesTheRefreshToAdoptItsToken) {
+TEST_F(Concurrency, AStoppedCallerStillWaitsForTheRefreshAndSendsNothingAfter) {
     storedSessionWithHeldRefresh();
     std::stop_source stop;
     auto read = started([this, token = stop.get_token()] { readPortfolios(token); });
     ASSERT_TRUE(transport->waitForArrivals("refreshSession", 1));
 
-    // The caller leaves while the refresh is still held, having sent nothing of its own.
+    // Stopping the read stops neither the refresh nor the read's wait for it.
     stop.request_stop();
-    ASSERT_TRUE(ends(read));
-    EXPECT_EQ(read.get(), ClientFailure::cancelled);
-    EXPECT_EQ(transport->arrivals("listPortfolios"), 0U);
-
+    EXPECT_EQ(read.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
     transport->release("refreshSession");
-    readPortfolios();
-    EXPECT_EQ(operations(), (std::vector<std::string>{"refreshSession", "listPortfolios"}));
-    EXPECT_EQ(authorisations("listPortfolios"), Tokens{"DPoP acc-2"});
+    ASSERT_TRUE(ends(read));
+    // The refresh adopted its token; the read's own request was refused before it left.
+    EXPECT_EQ(read.get(), ClientFailure::cancelled);
     EXPECT_EQ(storedText("refreshToken"), "ref-2");
+    readPortfolios();
+    EXPECT_EQ(authorisations("listPortfolios").back(), "DPoP acc-2");
+    EXPECT_EQ(transport->arrivals("refreshSession"), 1U);
 }
 
-TEST_F(Concurrency, ARunningRefreshKeepsTheSessionAlive) {
-    storedSessionWithHeldRefresh();
+TEST_F(Concurrency, AStoppedCallerGetsTheFailureOfTheRefreshItJoined) {
+    storeEnrolment();
+    storeItem("refreshToken", "ref-1");
+    transport->hold("refreshSession");
+    transport->answer("refreshSession", ServiceAnswers::refused(401));
     std::stop_source stop;
+    auto read = started([this, token = stop.get_token()] { readPortfolios(token); });
+    ASSERT_TRUE(transport->waitForArrivals("refreshSession", 1));
     stop.request_stop();
-    EXPECT_EQ(failureOf([&] { session->refresh(stop.get_token()); }), ClientFailure::cancelled);
+    transport->release("refreshSession");
+    ASSERT_TRUE(ends(read));
+    EXPECT_EQ(read.get(), ClientFailure::http(401));
+}
+
+TEST_F(Concurrency, ACallerArrivingAfterTheEndButBeforeTheFlightIsClearedTakesItsOutcome) {
+    storeEnrolment();
+    storeItem("refreshToken", "ref-1");
+    transport->answer("refreshSession", ServiceAnswers::refused(503));
+    EXPECT_EQ(failureOf([&] { session->refresh(); }), ClientFailure::http(503));
+    // The flight is gone once its starter has its outcome: the next refresh starts afresh and
+    // finds the spent token gone, without a request.
+    EXPECT_EQ(failureOf([&] { session->refresh(); }), ClientFailure::signInRequired);
+    EXPECT_EQ(transport->arrivals("refreshSession"), 1U);
+}
+
+TEST_F(Concurrency, TheSessionGoesOnceTheRefreshAndItsCallersHaveEnded) {
+    storedSessionWithHeldRefresh();
+    auto resume = started([keep = session] { keep->refresh(); });
     ASSERT_TRUE(transport->waitForArrivals("refreshSession", 1));
 
     const std::shared_future<void> gone = dropSession();
     EXPECT_EQ(gone.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
     transport->release("refreshSession");
+    ASSERT_TRUE(ends(resume));
+    EXPECT_EQ(resume.get(), std::nullopt);
     EXPECT_EQ(gone.wait_for(TestSupport::HoldingTransport::patience), std::future_status::ready);
     EXPECT_EQ(storedText("refreshToken"), "ref-2");
 }
