@@ -22,28 +22,56 @@
 // single case can never fail.
 namespace Components::Responses {
 
+// The headers of an answer that carries a validator and "Cache-Control" "private" (a 304, a
+// read's 200), and of one that carries "Cache-Control" "private, no-store" (an error, an
+// authentication 200). `Owner` is the response they belong to, so no two responses share a
+// headers type even where the shapes agree.
+template <class Owner>
+struct ValidatorHeaders {
+    // Declared by each such response and equal in form to the reusable header, but no member has
+    // this type. The member below shares its name and hides it, so it is named `enum
+    // Headers::Cache_hyphen_Control`.
+    enum class Cache_hyphen_Control { _private };
+    friend constexpr std::array<Json::EnumCase<enum Cache_hyphen_Control, std::string_view>, 1> enumerationCases(
+        enum Cache_hyphen_Control) {
+        return {{{Cache_hyphen_Control::_private, "private"}}};
+    }
+
+    std::string ETag;  // as received, quotes and all
+    Components::Headers::Cache_hyphen_Control Cache_hyphen_Control{};
+
+    static constexpr auto memberShape() {
+        return Json::keyed(Json::field(&ValidatorHeaders::ETag, "ETag"),
+                           Json::field(&ValidatorHeaders::Cache_hyphen_Control, "Cache-Control"));
+    }
+    friend bool operator==(const ValidatorHeaders& left, const ValidatorHeaders& right) {
+        return Json::recordsEqual(left, right);
+    }
+    friend void hashInto(Json::Hasher& hasher, const ValidatorHeaders& value) { Json::feedRecord(hasher, value); }
+};
+
+template <class Owner>
+struct NoStoreHeaders {
+    enum class Cache_hyphen_ControlPayload { private_comma__space_no_hyphen_store };
+    friend constexpr std::array<Json::EnumCase<Cache_hyphen_ControlPayload, std::string_view>, 1> enumerationCases(
+        Cache_hyphen_ControlPayload) {
+        return {{{Cache_hyphen_ControlPayload::private_comma__space_no_hyphen_store, "private, no-store"}}};
+    }
+
+    Cache_hyphen_ControlPayload Cache_hyphen_Control{};
+
+    static constexpr auto memberShape() {
+        return Json::keyed(Json::field(&NoStoreHeaders::Cache_hyphen_Control, "Cache-Control"));
+    }
+    friend bool operator==(const NoStoreHeaders& left, const NoStoreHeaders& right) {
+        return Json::recordsEqual(left, right);
+    }
+    friend void hashInto(Json::Hasher& hasher, const NoStoreHeaders& value) { Json::feedRecord(hasher, value); }
+};
+
 // 304: the held data is still current.
 struct NotModified {
-    struct Headers {
-        // Declared by the response and equal in form to the reusable header, but no member has this
-        // type. The member below shares its name and hides it, so it is named `enum
-        // NotModified::Headers::Cache_hyphen_Control`.
-        enum class Cache_hyphen_Control { _private };
-        friend constexpr std::array<Json::EnumCase<enum Cache_hyphen_Control, std::string_view>, 1> enumerationCases(
-            enum Cache_hyphen_Control) {
-            return {{{Cache_hyphen_Control::_private, "private"}}};
-        }
-
-        std::string ETag;  // as received, quotes and all
-        Components::Headers::Cache_hyphen_Control Cache_hyphen_Control{};
-
-        static constexpr auto memberShape() {
-            return Json::keyed(Json::field(&Headers::ETag, "ETag"),
-                               Json::field(&Headers::Cache_hyphen_Control, "Cache-Control"));
-        }
-        friend bool operator==(const Headers& left, const Headers& right) { return Json::recordsEqual(left, right); }
-        friend void hashInto(Json::Hasher& hasher, const Headers& value) { Json::feedRecord(hasher, value); }
-    };
+    using Headers = ValidatorHeaders<NotModified>;
 
     Headers headers;
 
@@ -56,21 +84,7 @@ struct NotModified {
 // enumeration and body union, all of one shape.
 template <std::int64_t status>
 struct ProblemResponse {
-    struct Headers {
-        enum class Cache_hyphen_ControlPayload { private_comma__space_no_hyphen_store };
-        friend constexpr std::array<Json::EnumCase<Cache_hyphen_ControlPayload, std::string_view>, 1>
-        enumerationCases(Cache_hyphen_ControlPayload) {
-            return {{{Cache_hyphen_ControlPayload::private_comma__space_no_hyphen_store, "private, no-store"}}};
-        }
-
-        Cache_hyphen_ControlPayload Cache_hyphen_Control{};
-
-        static constexpr auto memberShape() {
-            return Json::keyed(Json::field(&Headers::Cache_hyphen_Control, "Cache-Control"));
-        }
-        friend bool operator==(const Headers& left, const Headers& right) { return Json::recordsEqual(left, right); }
-        friend void hashInto(Json::Hasher& hasher, const Headers& value) { Json::feedRecord(hasher, value); }
-    };
+    using Headers = NoStoreHeaders<ProblemResponse>;
 
     struct Body {
         std::variant<Schemas::Problem> value;

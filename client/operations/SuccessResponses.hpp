@@ -1,12 +1,8 @@
 #pragma once
 
-#include "client/contract/Headers.hpp"
+#include "client/contract/Responses.hpp"
 #include "client/operations/MemberShapeEquality.hpp"
-#include "platform/json/Enumeration.hpp"
 
-#include <array>
-#include <string>
-#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -31,23 +27,7 @@ struct JSONBody {
 // A read's 200: its validator, "Cache-Control" "private", and the record.
 template <class Tag, class Record>
 struct ReadOk {
-    struct Headers {
-        // Declared with the response but the type of no member (which uses the reusable header);
-        // the member below hides it, so it is named `enum Headers::Cache_hyphen_Control`.
-        enum class Cache_hyphen_Control { _private };
-        friend constexpr std::array<Json::EnumCase<enum Cache_hyphen_Control, std::string_view>, 1> enumerationCases(
-            enum Cache_hyphen_Control) {
-            return {{{Cache_hyphen_Control::_private, "private"}}};
-        }
-
-        std::string ETag;  // as received, quotes and all
-        Components::Headers::Cache_hyphen_Control Cache_hyphen_Control{};
-
-        static constexpr auto memberShape() {
-            return Json::keyed(Json::field(&Headers::ETag, "ETag"),
-                               Json::field(&Headers::Cache_hyphen_Control, "Cache-Control"));
-        }
-    };
+    using Headers = Components::Responses::ValidatorHeaders<ReadOk>;
     using Body = JSONBody<ReadOk, Record>;
 
     Headers headers;
@@ -62,19 +42,7 @@ struct ReadOk {
 // validator.
 template <class Tag, class Record>
 struct AuthOk {
-    struct Headers {
-        enum class Cache_hyphen_ControlPayload { private_comma__space_no_hyphen_store };
-        friend constexpr std::array<Json::EnumCase<Cache_hyphen_ControlPayload, std::string_view>, 1> enumerationCases(
-            Cache_hyphen_ControlPayload) {
-            return {{{Cache_hyphen_ControlPayload::private_comma__space_no_hyphen_store, "private, no-store"}}};
-        }
-
-        Cache_hyphen_ControlPayload Cache_hyphen_Control{};
-
-        static constexpr auto memberShape() {
-            return Json::keyed(Json::field(&Headers::Cache_hyphen_Control, "Cache-Control"));
-        }
-    };
+    using Headers = Components::Responses::NoStoreHeaders<AuthOk>;
     using Body = JSONBody<AuthOk, Record>;
 
     Headers headers;
