@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
     TestSupport::CaseName{});
 
 TEST(URL, RefusesTextThatIsNoURL) {
-    for (const char* text : {"https://h h", "https://[fe80::1%en0]/", "https://[::1", "ht tp://h", "https://h/\x01"}) {
+    for (const char* text : {"https://h h", "https://[fe80::1%en0]/", "https://[::1", "ht tp://h", "https://h/\x01", "https://h:8a", "https://h:-1"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(URL::parse(text).has_value());
     }
