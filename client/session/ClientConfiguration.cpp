@@ -10,10 +10,29 @@
 
 namespace {
 
+// A written port as its number, when the transport reads it as the same text the proof's URL
+// carries: decimal digits without a leading zero, at most 65535. Nothing for "", "08443" (sent
+// as 8443) or "65536" (not sent at all).
+std::optional<std::uint16_t> plainPort(const std::string& text) {
+    if (text.empty() || (text.size() > 1 && text.front() == '0')) {
+        return std::nullopt;
+    }
+    std::uint16_t port = 0;
+    const char* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, port);
+    if (error != std::errc{} || last != end) {
+        return std::nullopt;
+    }
+    return port;
+}
+
 // The rules in their order; the first that fails refuses the URL.
 bool passesRules(const Url::URL& url, DataTier tier) {
     const Url::Components& parts = url.components();
     if (!parts.host || parts.host->empty()) {
+        return false;
+    }
+    if (parts.port && !plainPort(*parts.port)) {
         return false;
     }
     if (parts.user || parts.password || parts.query || parts.fragment) {
@@ -39,19 +58,9 @@ Url::URL accepted(Url::URL url, DataTier tier) {
     return url;
 }
 
-// The port as a number; no port (or an empty one) is the "https" default. Nothing when the digits
-// do not fit.
-std::optional<std::uint64_t> portNumber(const Url::Components& parts) {
-    if (!parts.port || parts.port->empty()) {
-        return 443;
-    }
-    std::uint64_t port = 0;
-    const char* end = parts.port->data() + parts.port->size();
-    const auto [last, error] = std::from_chars(parts.port->data(), end, port);
-    if (error != std::errc{} || last != end) {
-        return std::nullopt;
-    }
-    return port;
+// The port as a number; no port is the "https" default.
+std::optional<std::uint16_t> portNumber(const Url::Components& parts) {
+    return parts.port ? plainPort(*parts.port) : std::optional<std::uint16_t>(443);
 }
 
 bool nameSameServer(const Url::URL& left, const Url::URL& right) {

@@ -6,9 +6,11 @@
 // A server base URL that passed the URL rules of its tier, with that tier. Exists only when the
 // rules held; immutable, no equality.
 //
-// The rules: scheme exactly "http" or "https"; a non-empty host; no user, password, query or
-// fragment, not even empty ones; path "" or "/"; any port. Sandbox requires "https"; synthetic
-// requires a local host (isLocalHost).
+// The rules: scheme exactly "http" or "https"; a non-empty host; a port, when written, of decimal
+// digits without a leading zero and at most 65535 (the proof names the port as written, the
+// transport as a number, and the two must agree); no user, password, query or fragment, not even
+// empty ones; path "" or "/". Sandbox requires "https"; synthetic requires a local host
+// (isLocalHost).
 class ClientConfiguration {
 public:
     // Fails with ClientFailure::invalidServer. The URL is kept exactly as given.

@@ -21,7 +21,7 @@ std::string Converter::renderedPath(std::string_view pathTemplate,
         if (placeholder == std::string::npos) {
             break;
         }
-        const std::string encoded = percentEncoded(value);
+        const std::string encoded = percentEncodedSegment(value);
         path.replace(placeholder, 2, encoded);
         // An encoded value holds no braces, so the next "{}" can only follow it.
         searchFrom = placeholder + encoded.size();

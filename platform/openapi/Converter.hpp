@@ -30,8 +30,8 @@ public:
 
     // Request side.
 
-    // Each value, percent-encoded, takes the place of the first "{}" still in the template; a
-    // value that finds no "{}" left is dropped.
+    // Each value, percent-encoded as one segment (percentEncodedSegment), takes the place of the
+    // first "{}" still in the template; a value that finds no "{}" left is dropped.
     [[nodiscard]] std::string renderedPath(std::string_view pathTemplate,
                                            std::initializer_list<std::string_view> values) const;
     // Adds "name=value" (both encoded) to the path's query, opening it with "?" when there is

@@ -45,6 +45,13 @@ std::string percentEncoded(std::string_view text) {
     return encoded;
 }
 
+std::string percentEncodedSegment(std::string_view text) {
+    if (text == "." || text == "..") {
+        return text.size() == 1 ? "%2E" : "%2E%2E";
+    }
+    return percentEncoded(text);
+}
+
 std::string percentDecoded(std::string_view text) {
     std::string decoded;
     decoded.reserve(text.size());

@@ -62,18 +62,41 @@ std::optional<std::string> decoded(const std::optional<std::string>& text) {
     return percentDecoded(*text);
 }
 
+// Where the text after the scheme's ":" begins; 0 without a scheme.
+std::size_t afterScheme(std::string_view text, const UriUriA& uri) {
+    return uri.scheme.first == nullptr ? 0 : static_cast<std::size_t>(uri.scheme.afterLast - text.data()) + 1;
+}
+
+bool hasAuthority(std::string_view text, const UriUriA& uri) {
+    return text.substr(afterScheme(text, uri)).starts_with("//");
+}
+
+// Where the path begins: past the scheme and the authority, if any.
+std::size_t pathStart(std::string_view text, const UriUriA& uri) {
+    const std::size_t start = afterScheme(text, uri);
+    if (!hasAuthority(text, uri)) return start;
+    const std::size_t end = text.find_first_of("/?#", start + 2);
+    return end == std::string_view::npos ? text.size() : end;
+}
+
 // The path as written: what follows the authority (or the scheme) up to "?" or "#".
 std::string pathText(std::string_view text, const UriUriA& uri) {
-    std::size_t start = 0;
-    if (uri.scheme.first != nullptr) {
-        start = static_cast<std::size_t>(uri.scheme.afterLast - text.data()) + 1;  // past ":"
+    const std::string_view rest = text.substr(pathStart(text, uri));
+    return std::string(rest.substr(0, rest.find_first_of("?#")));
+}
+
+// The scheme and authority that a resolution takes over, in the text that supplies them: the
+// reference's when it has its own, otherwise the base's.
+std::string writtenPrefix(std::string_view base, const UriUriA& baseUri, std::string_view reference,
+                          const UriUriA& referenceUri) {
+    if (referenceUri.scheme.first != nullptr) {
+        return std::string(reference.substr(0, pathStart(reference, referenceUri)));
     }
-    if (text.substr(start).starts_with("//")) {
-        start = text.find_first_of("/?#", start + 2);
-        if (start == std::string_view::npos) return {};
+    if (hasAuthority(reference, referenceUri)) {
+        return std::string(base.substr(0, afterScheme(base, baseUri))) +
+               std::string(reference.substr(0, pathStart(reference, referenceUri)));
     }
-    const std::size_t end = text.find_first_of("?#", start);
-    return std::string(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    return std::string(base.substr(0, pathStart(base, baseUri)));
 }
 
 Components componentsOf(std::string_view text, const UriUriA& uri) {
@@ -127,7 +150,14 @@ std::optional<URL> URL::resolving(std::string_view reference) const {
         return std::nullopt;
     }
     buffer.resize(static_cast<std::size_t>(length));
-    return parse(buffer);
+    // uriparser prints an IP literal from its parsed address, an IPv6 one in full, so the scheme
+    // and authority are copied as written and only the resolved path, query and fragment are its.
+    ParsedUri printed;
+    if (!printed.parse(buffer)) {
+        return std::nullopt;
+    }
+    return parse(writtenPrefix(text_, base.uri, referenceText, relative.uri) +
+                 buffer.substr(pathStart(buffer, printed.uri)));
 }
 
 std::string URL::withoutQueryAndFragment() const {

@@ -30,8 +30,9 @@ public:
     [[nodiscard]] const Components& components() const { return components_; }
 
     // RFC 3986 reference resolution with this URL as the base: "/app/v1/x?y=1" against
-    // "https://h" and against "https://h/" alike gives "https://h/app/v1/x?y=1". Nothing when
-    // this URL has no scheme or the reference is not a URI reference.
+    // "https://h" and against "https://h/" alike gives "https://h/app/v1/x?y=1". The scheme and
+    // authority are kept byte for byte as written ("https://[::1]" stays so). Nothing when this
+    // URL has no scheme or the reference is not a URI reference.
     [[nodiscard]] std::optional<URL> resolving(std::string_view reference) const;
 
     // The text up to its query or fragment: "https://h/a?b#c" gives "https://h/a".

@@ -7,6 +7,7 @@
 #include "platform/json/Parse.hpp"
 #include "platform/json/Write.hpp"
 
+#include "tests/client/session/ProofParts.hpp"
 #include "tests/support/CaseName.hpp"
 
 #include <gtest/gtest.h>
@@ -30,38 +31,8 @@ Url::URL url(std::string_view text) {
     return *parsed;
 }
 
-std::vector<std::string> parts(const std::string& proof) {
-    std::vector<std::string> found;
-    std::size_t start = 0;
-    for (std::size_t dot; (dot = proof.find('.', start)) != std::string::npos; start = dot + 1) {
-        found.push_back(proof.substr(start, dot - start));
-    }
-    found.push_back(proof.substr(start));
-    return found;
-}
-
-std::string decoded(const std::string& part) {
-    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string bytes;
-    unsigned buffer = 0;
-    int bits = 0;
-    for (const char c : part) {
-        const auto value = alphabet.find(c);
-        if (value == std::string::npos) {
-            throw std::invalid_argument("not base64url");
-        }
-        buffer = (buffer << 6) | static_cast<unsigned>(value);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            bytes.push_back(static_cast<char>((buffer >> bits) & 0xFF));
-        }
-    }
-    return bytes;
-}
-
 std::string claimsOf(const std::string& proof) {
-    return decoded(parts(proof).at(1));
+    return base64urlDecoded(proofParts(proof).at(1));
 }
 
 std::string jwkText() {
@@ -75,12 +46,12 @@ TEST(DPoPProof, HeaderIsTheFixedCompactJWS) {
     const std::string first = DPoPProof::makeProof(key, "GET", url("https://h.example/a"), std::nullopt, someTime, "A");
     const std::string second =
         DPoPProof::makeProof(key, "POST", url("https://h.example/b?c"), std::string("token"), someTime + 5s, "B");
-    const std::string header = decoded(parts(first)[0]);
+    const std::string header = base64urlDecoded(proofParts(first)[0]);
     EXPECT_EQ(header, R"({"alg":"ES256","jwk":)" + jwkText() + R"(,"typ":"dpop+jwt"})");
     EXPECT_EQ(header.size(), 165U);
-    EXPECT_EQ(parts(first)[0].size(), 220U);
-    EXPECT_EQ(parts(first)[0], parts(second)[0]);
-    EXPECT_NE(parts(first)[1], parts(second)[1]);
+    EXPECT_EQ(proofParts(first)[0].size(), 220U);
+    EXPECT_EQ(proofParts(first)[0], proofParts(second)[0]);
+    EXPECT_NE(proofParts(first)[1], proofParts(second)[1]);
 }
 
 TEST(DPoPProof, ClaimsAreCompactWithSortedKeysAndTheTokenHashFirst) {
@@ -99,7 +70,7 @@ TEST(DPoPProof, PartsAreUnpaddedURLSafeBase64) {
         const std::string proof =
             DPoPProof::makeProof(key, "GET", url("https://h/p"), std::string(i, 'x'), someTime, std::string(i, 'j'));
         EXPECT_EQ(proof.find_first_of("+/="), std::string::npos) << proof;
-        const auto split = parts(proof);
+        const auto split = proofParts(proof);
         ASSERT_EQ(split.size(), 3U);
         EXPECT_EQ(split[2].size(), 86U);
     }

@@ -7,9 +7,8 @@
 #include "platform/json/Parse.hpp"
 #include "platform/openapi/RuntimeError.hpp"
 
+#include "tests/client/session/ProofParts.hpp"
 #include "tests/support/CaseName.hpp"
-
-#include <openssl/evp.h>
 
 #include <gtest/gtest.h>
 
@@ -27,20 +26,6 @@ public:
     [[nodiscard]] Time::Instant now() const override { return Time::instantFromMilliseconds(1'714'566'896'789); }
 };
 
-std::string base64urlDecoded(std::string text) {
-    for (char& c : text) {
-        if (c == '-') c = '+';
-        if (c == '_') c = '/';
-    }
-    while (text.size() % 4 != 0) text += '=';
-    std::string out(text.size(), '\0');
-    const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                       reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    out.resize(static_cast<std::size_t>(length));
-    while (!out.empty() && out.back() == '\0') out.pop_back();  // the padding's zero bytes
-    return out;
-}
-
 // 8-4-4-4-12 upper-case hexadecimal digits, version 4, RFC 4122 variant.
 bool isUpperCaseUuidV4(const std::string& text) {
     if (text.size() != 36) return false;
@@ -51,13 +36,6 @@ bool isUpperCaseUuidV4(const std::string& text) {
         if (!hyphen && !(std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F'))) return false;
     }
     return text[14] == '4' && std::string_view("89AB").find(text[19]) != std::string_view::npos;
-}
-
-// The claims of a compact proof.
-Json::Object proofClaims(const std::string& proof) {
-    const std::size_t first = proof.find('.');
-    const std::size_t second = proof.find('.', first + 1);
-    return *Json::parse(base64urlDecoded(proof.substr(first + 1, second - first - 1))).ifObject();
 }
 
 std::string metaBody(const std::string& tier, const std::string& rest = "") {
@@ -80,9 +58,10 @@ protected:
 
     // Runs one exchange whose answer is `status` and `body`; records what was sent.
     ResponseWithBody run(RequestBoundary& middleware, std::string_view operationId, int status,
-                         std::optional<std::string> body, HTTPRequest request = defaultRequest()) {
+                         std::optional<std::string> body, HTTPRequest request = defaultRequest(),
+                         std::string_view baseURL = "https://svc.example") {
         return middleware.intercept(
-            std::move(request), std::nullopt, *Url::URL::parse("https://svc.example"), operationId, {},
+            std::move(request), std::nullopt, *Url::URL::parse(baseURL), operationId, {},
             [&](HTTPRequest sent, std::optional<HTTPBody>, const Url::URL&) {
                 exchange.sent = std::move(sent);
                 ++exchange.calls;
@@ -153,6 +132,32 @@ TEST_F(RequestBoundaryTest, ReadsCarryAllFourAndTheProofBindsTheToken) {
     (void)run(middleware, "listTrades", 200, metaBody("sandbox"));
     EXPECT_NE(*proofClaims(*exchange.sent->headerFields.value("DPoP")).find("jti"), Json::Value(*jti));
 }
+
+struct ProofTarget {
+    const char* name;
+    const char* baseURL;
+    const char* htu;
+};
+
+void PrintTo(const ProofTarget& target, std::ostream* out) { *out << target.name; }
+
+class RequestBoundaryProofTargets : public RequestBoundaryTest, public testing::WithParamInterface<ProofTarget> {};
+
+// A server that compares the proof's URL with its own finds the host as the user wrote it.
+TEST_P(RequestBoundaryProofTargets, NameTheServerAsConfigured) {
+    auto middleware = boundary("tok-1");
+    (void)run(middleware, "listTrades", 200, metaBody("sandbox"), defaultRequest(), GetParam().baseURL);
+    EXPECT_EQ(proofURL(*exchange.sent->headerFields.value("DPoP")), GetParam().htu);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RequestBoundaryProofTargets,
+    testing::Values(
+        ProofTarget{"ipv6", "https://[2001:db8::1]", "https://[2001:db8::1]/app/v1/portfolios/p1/trades"},
+        ProofTarget{"ipv6LoopbackWithPort", "http://[::1]:8443/", "http://[::1]:8443/app/v1/portfolios/p1/trades"},
+        ProofTarget{"ipv4", "https://192.0.2.1:8443", "https://192.0.2.1:8443/app/v1/portfolios/p1/trades"},
+        ProofTarget{"nameWithUpperCaseAndTrailingDot", "https://Svc.Example.", "https://Svc.Example./app/v1/portfolios/p1/trades"}),
+    TestSupport::CaseName{});
 
 TEST_F(RequestBoundaryTest, AHeaderValueWithALineBreakSendsNothing) {
     for (auto [token, secret] : std::vector<std::pair<std::optional<std::string>, std::string>>{

@@ -75,6 +75,9 @@ TEST(ConverterRequest, RendersPathValuesPercentEncodedInPlaceholderOrder) {
         {"encoded", "/app/v1/portfolios/{}/payouts", {"P 1/\xC3\xA4"}, "/app/v1/portfolios/P%201%2F%C3%A4/payouts"},
         {"two", "/app/v1/portfolios/{}/holdings/{}", {"p1", "h/2"}, "/app/v1/portfolios/p1/holdings/h%2F2"},
         {"empty segment", "/app/v1/portfolios/{}/holdings/{}", {"", "h"}, "/app/v1/portfolios//holdings/h"},
+        // A dot segment would be removed by resolution and name another resource.
+        {"dot segments", "/app/v1/portfolios/{}/holdings/{}", {"..", "."}, "/app/v1/portfolios/%2E%2E/holdings/%2E"},
+        {"dots that are no dot segment", "/a/{}/{}/{}", {"...", ".x", "x.."}, "/a/.../.x/x.."},
         {"braces in a value", "/a/{}/b/{}", {"{}", "x"}, "/a/%7B%7D/b/x"},
         {"no placeholder", "/app/v1/data-status", {}, "/app/v1/data-status"},
         {"value without a place", "/a/{}", {"x", "y"}, "/a/x"},

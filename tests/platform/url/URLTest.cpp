@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
     TestSupport::CaseName{});
 
 TEST(URL, RefusesTextThatIsNoURL) {
-    for (const char* text : {"https://h h", "https://[fe80::1%en0]/", "https://[::1", "ht tp://h", "https://h/\x01"}) {
+    for (const char* text : {"https://h h", "https://[fe80::1%en0]/", "https://[::1", "ht tp://h", "https://h/\x01", "https://h:8a", "https://h:-1"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(URL::parse(text).has_value());
     }
@@ -68,6 +68,48 @@ TEST(URL, ResolvesAnAbsolutePathAgainstEitherFormOfABase) {
     EXPECT_EQ(URL::parse("https://H:8443")->resolving("/x")->absoluteString(), "https://H:8443/x");
     EXPECT_FALSE(URL::parse("/relative")->resolving("/x").has_value());
 }
+
+struct Resolution {
+    const char* name;
+    const char* base;
+    const char* reference;
+    const char* expected;
+};
+
+void PrintTo(const Resolution& resolution, std::ostream* out) { *out << resolution.name; }
+
+class URLResolution : public testing::TestWithParam<Resolution> {};
+
+// The result names the server exactly as the base (or a reference with its own authority) wrote
+// it: a server that compares a proof's URL with its own text must find its own text.
+TEST_P(URLResolution, KeepsTheAuthorityAsWritten) {
+    const auto resolved = URL::parse(GetParam().base)->resolving(GetParam().reference);
+    ASSERT_TRUE(resolved.has_value());
+    EXPECT_EQ(resolved->absoluteString(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, URLResolution,
+    testing::Values(
+        Resolution{"ipv6Compressed", "https://[2001:db8::1]", "/app/v1/portfolios",
+                   "https://[2001:db8::1]/app/v1/portfolios"},
+        Resolution{"ipv6LoopbackWithPort", "http://[::1]:8443", "/app/v1/portfolios?cursor=c%2B1",
+                   "http://[::1]:8443/app/v1/portfolios?cursor=c%2B1"},
+        Resolution{"ipv6UpperCaseDigits", "https://[2001:DB8:0:0::A]/", "/x", "https://[2001:DB8:0:0::A]/x"},
+        Resolution{"ipv6WithDottedTail", "https://[::ffff:192.0.2.1]", "/x", "https://[::ffff:192.0.2.1]/x"},
+        Resolution{"ipv4WithPort", "https://192.0.2.1:8443/", "/app/v1/data-status",
+                   "https://192.0.2.1:8443/app/v1/data-status"},
+        Resolution{"nameWithUpperCaseAndTrailingDot", "https://API.Example.COM./", "/x", "https://API.Example.COM./x"},
+        Resolution{"schemeCaseAndDefaultPort", "HTTPS://Host:443", "/x", "HTTPS://Host:443/x"},
+        Resolution{"encodedDotSegmentsStay", "https://h", "/app/v1/portfolios/%2E%2E/holdings/%2E",
+                   "https://h/app/v1/portfolios/%2E%2E/holdings/%2E"},
+        Resolution{"emptySegmentStays", "https://h/", "/app/v1/portfolios//holdings/h",
+                   "https://h/app/v1/portfolios//holdings/h"},
+        Resolution{"dotSegmentsAreStillRemoved", "https://[::1]", "/a/./b/../c", "https://[::1]/a/c"},
+        Resolution{"queryAlone", "https://[::1]", "?q", "https://[::1]?q"},
+        Resolution{"referenceAuthority", "https://h", "//[2001:db8::2]:1/x", "https://[2001:db8::2]:1/x"},
+        Resolution{"referenceScheme", "https://h", "HTTP://[2001:db8::3]/x", "HTTP://[2001:db8::3]/x"}),
+    TestSupport::CaseName{});
 
 TEST(URL, DropsQueryAndFragment) {
     EXPECT_EQ(URL::parse("https://h:1/a/b?c=d#e")->withoutQueryAndFragment(), "https://h:1/a/b");
