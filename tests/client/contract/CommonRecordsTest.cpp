@@ -101,6 +101,31 @@ TEST(FreeFormRecords, AcceptAnyValueAndWriteItBackUnchanged) {
     }
 }
 
+TEST(FreeFormRecords, HoldNumbersAtTheIntegerBoundsByTheirExactValue) {
+    using Components::Schemas::Figure;
+    const struct {
+        const char* json;
+        Json::Value held;
+        const char* written;
+    } cases[] = {
+        {"-9223372036854775809", Json::Value(-9223372036854775808.0), "-9.223372036854776e+18"},
+        {"-9223372036854775808", Json::Value(std::int64_t{-9223372036854775807 - 1}), "-9223372036854775808"},
+        {"9223372036854775808", Json::Value(9223372036854775808.0), "9223372036854775808"},
+        {"9007199254740993.0", Json::Value(std::int64_t{9007199254740993}), "9007199254740993"},
+        {"[9007199254740993e0,-9.007199254740993e15]",
+         Json::Array{std::int64_t{9007199254740993}, std::int64_t{-9007199254740993}},
+         "[9007199254740993,-9007199254740993]"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.json);
+        const auto figure = Json::decode<Figure>(Json::parse(entry.json));
+        EXPECT_EQ(figure.value1, entry.held);
+        const std::string written = Json::write(Json::encode(figure));
+        EXPECT_EQ(written, entry.written);
+        EXPECT_EQ(Json::decode<Figure>(Json::parse(written)), figure);
+    }
+}
+
 TEST(FreeFormRecords, AMoneyFigureHoldsTheObjectTwiceAndWritesItOnce) {
     using Components::Schemas::MoneyFigure;
     const Json::Value object = Json::parse(R"({"value":"12.30","currency":"EUR","state":"fresh"})");
