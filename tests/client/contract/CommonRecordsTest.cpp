@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
     TestSupport::CaseName{});
 
 TEST(Meta, ADateTheTranscoderRefusesFailsWithItsOwnFailure) {
-    for (const char* text : {"2025-03-01", ""}) {
+    for (const char* text : {"2025-03-01", "", "9999-12-31T23:59:59-23:59"}) {
         SCOPED_TRACE(text);
         const std::string json =
             std::string(R"({"dataVersion":"v","collectedAt":")") + text + R"(","dataTier":"sandbox"})";

@@ -75,7 +75,8 @@ TEST(Write, RefusesWhatJsonCannotHold) {
 
 TEST(Write, WhatIsWrittenParsesBackToAnEqualValue) {
     const Value sample = Json::parse(
-        R"({"figure":{"value":"12.30","state":"stale","observedAt":null,"n":[7,7.25,-0.5,1e300,-9223372036854775809,9223372036854775808,9007199254740993.0]},)"
+        R"({"figure":{"value":"12.30","state":"stale","observedAt":null,"n":[7,7.25,-0.5,1e300]},)"
+        R"("bounds":[-9223372036854775809,9223372036854775808,9007199254740993.0],)"
         R"("path":"a/b","text":"\u00e9\u0000\"","empty":{},"list":[[],[{}]]})");
     for (WriteOptions options : {WriteOptions::none, WriteOptions::prettyPrinted | WriteOptions::sortedKeys,
                                  WriteOptions::withoutEscapingSlashes}) {
