@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <optional>
 
 namespace Json {
 
@@ -18,10 +17,18 @@ using boost::json::string_view;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The value of a JSON number text (-?int[.frac][(e|E)[+-]exp]) when it is whole and fits a 64-bit
-// signed integer, read from the digits themselves: a double has already rounded away what
-// decides it near 2^53 and 2^63. One pass over the text, however long its exponent.
-std::optional<std::int64_t> exactInteger(std::string_view text) {
+// What a JSON number text (-?int[.frac][(e|E)[+-]exp]) says before any rounding: a fraction, a
+// whole number beyond 64 bits, or a whole number that fits, with its value. Read from the digits
+// themselves, since a double has already rounded away what decides it near 2^53 and 2^63. One
+// pass over the text, however long its exponent.
+struct ExactReading {
+    enum class Kind { fraction, wholeBeyondRange, whole };
+    Kind kind;
+    std::int64_t integer = 0;
+};
+
+ExactReading readExactly(std::string_view text) {
+    using Kind = ExactReading::Kind;
     std::size_t at = 0;
     const bool negative = !text.empty() && text[0] == '-';
     if (negative) ++at;
@@ -60,7 +67,7 @@ std::optional<std::int64_t> exactInteger(std::string_view text) {
     std::size_t first = 0;
     while (first < digitCount && digitAt(first) == '0') ++first;
     if (first == digitCount) {
-        return 0;  // every zero is whole
+        return {Kind::whole, 0};  // every zero is whole
     }
     std::size_t last = digitCount - 1;
     while (digitAt(last) == '0') --last;
@@ -68,12 +75,12 @@ std::optional<std::int64_t> exactInteger(std::string_view text) {
     // Digit i stands for 10^(pointPosition - 1 - i + exponent).
     const auto pointPosition = static_cast<std::int64_t>(integerDigits.size());
     if (pointPosition - 1 - static_cast<std::int64_t>(last) + exponent < 0) {
-        return std::nullopt;  // a non-zero digit below the point
+        return {Kind::fraction};  // a non-zero digit below the point
     }
     const std::int64_t wholeDigits = pointPosition - static_cast<std::int64_t>(first) + exponent;
     constexpr std::int64_t mostDigits = 19;  // 2^63 has 19 digits, so 19 always fit an unsigned 64
     if (wholeDigits > mostDigits) {
-        return std::nullopt;
+        return {Kind::wholeBeyondRange};
     }
     std::uint64_t magnitude = 0;
     for (std::int64_t k = 0; k < wholeDigits; ++k) {
@@ -82,10 +89,21 @@ std::optional<std::int64_t> exactInteger(std::string_view text) {
     }
     constexpr std::uint64_t twoToThe63 = std::uint64_t{1} << 63;
     if (magnitude > (negative ? twoToThe63 : twoToThe63 - 1)) {
-        return std::nullopt;
+        return {Kind::wholeBeyondRange};
     }
     // Two's complement wraps -2^63 to itself.
-    return static_cast<std::int64_t>(negative ? ~magnitude + 1 : magnitude);
+    return {Kind::whole, static_cast<std::int64_t>(negative ? ~magnitude + 1 : magnitude)};
+}
+
+// A whole double in [-2^63, 2^63), as that integer.
+bool wholeInRange(double number, std::int64_t& integer) {
+    constexpr double lower = -9223372036854775808.0;  // -2^63
+    constexpr double upper = 9223372036854775808.0;   //  2^63
+    if (!(number >= lower && number < upper) || std::trunc(number) != number) {
+        return false;
+    }
+    integer = static_cast<std::int64_t>(number);
+    return true;
 }
 
 // Builds the value tree as the parser reports it. Containers close bottom-up, so finished values
@@ -167,9 +185,10 @@ public:
     }
     bool on_double(double approximate, string_view part, error_code& ec) {
         number_.append(part.data(), part.size());
-        if (const auto integer = exactInteger(number_)) {
+        const ExactReading exact = readExactly(number_);
+        if (exact.kind == ExactReading::Kind::whole) {
             number_.clear();
-            values_.emplace_back(*integer);
+            values_.emplace_back(exact.integer);
             return true;
         }
         // The parser's own conversion is not always correctly rounded; from_chars is.
@@ -183,7 +202,14 @@ public:
             ec = boost::json::error::exponent_overflow;
             return false;
         }
-        values_.emplace_back(number);
+        // A fraction that rounds to a whole double in range (1e-400, 0.99999999999999999999) is
+        // held as that integer: written out, no text could bring such a double back.
+        std::int64_t rounded = 0;
+        if (exact.kind == ExactReading::Kind::fraction && wholeInRange(number, rounded)) {
+            values_.emplace_back(rounded);
+        } else {
+            values_.emplace_back(number);
+        }
         return true;
     }
 

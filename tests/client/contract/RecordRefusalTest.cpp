@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                 reencodeAs<DataStatus>(), Kind::dataCorrupted, {"heldBack"}},
         Refusal{"heldBackOneAboveTheRange", with(dataStatus(), {"heldBack"}, Json::parse("9223372036854775808")),
                 reencodeAs<DataStatus>(), Kind::dataCorrupted, {"heldBack"}},
-        Refusal{"excludedWithAFraction", with(dataStatus(), {"excluded"}, Json::parse("9007199254740993.5")),
+        Refusal{"excludedWithAFraction", with(dataStatus(), {"excluded"}, Json::parse("2251799813685248.5")),
                 reencodeAs<DataStatus>(), Kind::dataCorrupted, {"excluded"}},
         Refusal{"sourcesNull", with(dataStatus(), {"sources"}, nullptr), reencodeAs<DataStatus>(),
                 Kind::valueNotFound, {"sources"}}),

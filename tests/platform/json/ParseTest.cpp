@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Accepted{"-9223372036854775808", Value(std::int64_t{-9223372036854775807 - 1})},
                     Accepted{"9223372036854775808", Value(9223372036854775808.0)},  // beyond int64
                     Accepted{"18446744073709551616", Value(18446744073709551616.0)},
-                    Accepted{"1e-400", Value(0.0)},  // underflow is zero, not a failure; not whole, so a double
+                    Accepted{"1e-400", Value(0)},  // underflow is zero, not a failure
                     Accepted{"0.1", Value(0.1)}, Accepted{"  true ", Value(true)}, Accepted{"null", Value()}));
 
 // Whether a number is whole and fits 64 bits is read from its text, before any rounding: a double
@@ -60,12 +60,14 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"9.007199254740993E15", Value(std::int64_t{9007199254740993})},
         Accepted{"90071992547409930e-1", Value(std::int64_t{9007199254740993})},
         Accepted{"0.00000000000000000000000000009007199254740993e+44", Value(std::int64_t{9007199254740993})},
-        Accepted{"9007199254740993.00000000000000000000001", Value(9007199254740994.0)},  // past the tie
+        Accepted{"9007199254740993.00000000000000000000001", Value(std::int64_t{9007199254740994})},  // past the tie
         Accepted{"1e18", Value(std::int64_t{1'000'000'000'000'000'000})},
         Accepted{"1e19", Value(1e19)},
         Accepted{"0.5e1", Value(5)}, Accepted{"-1.25", Value(-1.25)}, Accepted{"-125e-2", Value(-1.25)},
         Accepted{"0e999999999", Value(0)}, Accepted{"-0.000e-7", Value(0)},
-        Accepted{"1e-999999999", Value(0.0)},
+        Accepted{"1e-999999999", Value(0)},
+        Accepted{"0.99999999999999999999", Value(1)},  // rounds to a whole double: no text could carry it back
+        Accepted{"-9223372036854775808.5", Value(std::int64_t{-9223372036854775807 - 1})},
         Accepted{"0.0000000000000000000000000000001e31", Value(1)},
         Accepted{"1" + std::string(100'000, '0') + "e-100000", Value(1)},
         Accepted{"1." + std::string(1'000'000, '0'), Value(1)},
