@@ -12,7 +12,7 @@ constexpr std::int64_t millisecondsPerDay = 86'400'000;
 
 // Days since 1970-01-01 of a proleptic Gregorian date, and back (H. Hinnant's algorithms), in
 // 64-bit arithmetic so every instant has a date.
-std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
+constexpr std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
     year -= month <= 2 ? 1 : 0;
     const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
     const auto yearOfEra = static_cast<unsigned>(year - era * 400);
@@ -46,6 +46,12 @@ unsigned daysInMonth(std::int64_t year, unsigned month) {
     static constexpr std::array<unsigned, 12> days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
 }
+
+// The instants of the UTC years 0000 to 9999, whose year the written form holds in four digits:
+// all that decode reads, and all that encode writes in a form decode reads back.
+constexpr std::int64_t firstWrittenMillisecond = daysFromCivil(0, 1, 1) * millisecondsPerDay;
+constexpr std::int64_t lastWrittenMillisecond = daysFromCivil(10000, 1, 1) * millisecondsPerDay - 1;
+static_assert(firstWrittenMillisecond == -62'167'219'200'000 && lastWrittenMillisecond == 253'402'300'799'999);
 
 // Floor division, so instants before 1970 land on the day they fall in.
 std::int64_t floorDivide(std::int64_t value, std::int64_t divisor) {
@@ -144,6 +150,11 @@ std::optional<Time::Instant> parseInternetDateTime(std::string_view text, bool w
     const std::int64_t secondsOfDay = *hour * 3600 + *minute * 60 + *second;
     const std::int64_t utcMilliseconds =
         days * millisecondsPerDay + (secondsOfDay - offsetMinutes * 60) * 1000 + milliseconds;
+    // An offset can carry the instant into year -1 or 10000, which encode writes in a form no
+    // decode reads: such a text is refused, so every decoded instant can be written and read again.
+    if (utcMilliseconds < firstWrittenMillisecond || utcMilliseconds > lastWrittenMillisecond) {
+        return std::nullopt;
+    }
     return Time::instantFromMilliseconds(utcMilliseconds);
 }
 

@@ -31,7 +31,8 @@ void decodeValue(const Decoder& decoder, T& out);
 template <class T>
 void encodeValue(const Encoder& encoder, const T& value, Value& place);
 
-// Rule 4: a closed enumeration is read as its raw value; any other value fails with dataCorrupted.
+// A closed enumeration is read as its raw value, a JSON string (a number for integer raw values);
+// a value that equals no case's raw value fails with dataCorrupted. No case catches the rest.
 template <Enumeration E>
 void decodeEnumeration(const Decoder& decoder, E& out) {
     std::optional<E> match;
@@ -46,7 +47,11 @@ void decodeEnumeration(const Decoder& decoder, E& out) {
     out = *match;
 }
 
-// Rules 1 and 2 for keyed records, rule 7 for allOf records.
+// A keyed record reads its members in declaration order: a required member must be present
+// (else keyNotFound) and is read as its type reads, an optional one only when present and not
+// null; the first failure ends decoding. Only after every member has been read does the strict
+// check run, if the record refuses unknown keys. An allOf record decodes each part from the same
+// value, in member order.
 template <class T>
 void decodeRecord(const Decoder& decoder, T& out) {
     static constexpr auto shape = T::jsonShape();
@@ -79,7 +84,9 @@ void decodeRecord(const Decoder& decoder, T& out) {
     }
 }
 
-// Rule 3 for keyed records (absent optionals left out), rule 7 for allOf records.
+// A keyed record writes its members in declaration order into one object and leaves an absent
+// optional out (never null). An allOf record writes its parts one after the other into the same
+// place, so their keys form one object.
 template <class T>
 void encodeRecord(const Encoder& encoder, const T& value, Value& place) {
     static constexpr auto shape = T::jsonShape();
@@ -124,7 +131,7 @@ void decodeValue(const Decoder& decoder, T& out) {
     } else if constexpr (std::is_same_v<T, Time::Instant>) {
         out = decoder.date();
     } else if constexpr (std::is_same_v<T, Value>) {
-        // Rule 6: any JSON value, held as it came.
+        // A free-form value: any JSON value, held as it came.
         out = decoder.value();
     } else if constexpr (traits::IsOptional<T>::value) {
         if (decoder.value().isNull()) {

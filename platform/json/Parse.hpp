@@ -9,8 +9,11 @@ namespace Json {
 inline constexpr std::size_t maximumNestingDepth = 512;
 
 // Parses one JSON document (RFC 8259): UTF-8 validated, at most 512 levels of nesting, no
-// comments, no trailing commas, no non-finite numbers. A whole number that fits a 64-bit signed
-// integer becomes an integer, every other number a double; of a repeated key the last value wins.
+// comments, no trailing commas, no non-finite numbers. A number whose exact value (as written,
+// before any rounding) is whole and fits a 64-bit signed integer becomes that integer; every other
+// number becomes the nearest double, unless that double is itself whole and in range (a fraction
+// that rounds to one), which is held as its integer so every value parsed reads back the same once
+// written; of a repeated key the last value wins.
 // Any other input fails with DecodingError::Kind::dataCorrupted at the top of the document.
 [[nodiscard]] Value parse(std::string_view text);
 

@@ -4,7 +4,8 @@
 // the JSON coding. Texts compare by canonical equivalence; date-times by instant; optionals,
 // arrays and tagged unions (std::variant, case position = alternative index) by their parts;
 // records member by member in declaration order. Members of single-case enumerations never make
-// two records differ, yet still feed their raw value. Include this only in source files.
+// two records differ, yet still feed their raw value. Record headers do not include this: a
+// record's source file does, and so do the few headers whose own templates compare or hash.
 
 #include "platform/json/Enumeration.hpp"
 #include "platform/json/Hasher.hpp"

@@ -1,11 +1,10 @@
 #include "platform/json/Value.hpp"
 
+#include "platform/json/CanonicalEntries.hpp"
 #include "platform/json/Hasher.hpp"
 #include "platform/json/UnicodeText.hpp"
 
-#include <algorithm>
 #include <bit>
-
 #include <unordered_map>
 
 namespace Json {
@@ -65,38 +64,25 @@ Value& Object::set(std::string key, Value value) {
     return entries_.emplace_back(std::move(key), std::move(value)).second;
 }
 
-namespace {
-
-const Value* findEquivalentKey(const Object& object, std::string_view key) {
-    if (const Value* exact = object.find(key)) {
-        return exact;
-    }
-    for (const auto& [candidate, value] : object) {
-        if (canonicallyEqual(candidate, key)) {
-            return &value;
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 bool operator==(const Object& left, const Object& right) {
-    if (left.size() != right.size()) {
+    if (left.empty() || right.empty()) {
+        return left.empty() && right.empty();
+    }
+    const CanonicalEntries a(left);
+    const CanonicalEntries b(right);
+    const auto& leftEntries = a.entries();
+    const auto& rightEntries = b.entries();
+    if (leftEntries.size() != rightEntries.size()) {
         return false;
     }
     // Key sets first, values after: a missing key is found without comparing any value.
-    std::vector<std::pair<const Value*, const Value*>> pairs;
-    pairs.reserve(left.size());
-    for (const auto& [key, value] : left) {
-        const Value* match = findEquivalentKey(right, key);
-        if (match == nullptr) {
+    for (std::size_t i = 0; i < leftEntries.size(); ++i) {
+        if (leftEntries[i].key != rightEntries[i].key) {
             return false;
         }
-        pairs.emplace_back(&value, match);
     }
-    for (const auto& [leftValue, rightValue] : pairs) {
-        if (!(*leftValue == *rightValue)) {
+    for (std::size_t i = 0; i < leftEntries.size(); ++i) {
+        if (!(*leftEntries[i].value == *rightEntries[i].value)) {
             return false;
         }
     }
@@ -161,13 +147,8 @@ void feedFreeForm(Hasher& hasher, const Value& value) {
             }
             return;
         case Value::Kind::object: {
-            std::vector<std::pair<std::string, const Value*>> entries;
-            entries.reserve(value.ifObject()->size());
-            for (const auto& [key, entry] : *value.ifObject()) {
-                entries.emplace_back(canonicalForm(key), &entry);
-            }
-            std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-            for (const auto& [key, entry] : entries) {
+            const CanonicalEntries canonical(*value.ifObject());
+            for (const auto& [key, entry] : canonical.entries()) {
                 hasher.feedText(key);
                 feedFreeForm(hasher, *entry);
             }

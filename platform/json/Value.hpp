@@ -42,7 +42,9 @@ public:
     [[nodiscard]] iterator begin();
     [[nodiscard]] iterator end();
 
-    // Entries compare as sets: order does not count.
+    // Entries compare as sets: order does not count. Keys compare by canonical equivalence, and
+    // keys of one object that are canonically equal count as one key, whose value is that of the
+    // entry with the byte-wise greatest key (see CanonicalEntries). In O(n log n).
     friend bool operator==(const Object& left, const Object& right);
 
 private:
@@ -105,7 +107,8 @@ inline Object::iterator Object::end() { return entries_.end(); }
 class Hasher;
 
 // Feeds a free-form value into a hasher, agreeing with its equality: nothing for null, no counts
-// for arrays and objects, object keys in ascending (canonical) text order, -0.0 as 0.0.
+// for arrays and objects, object entries as CanonicalEntries gives them (ascending canonical
+// key, one entry a key), -0.0 as 0.0.
 void feedFreeForm(Hasher& hasher, const Value& value);
 
 // The name of a kind as failure texts show it ("a number", "an object", ...).

@@ -62,8 +62,14 @@ private:
         if (!std::isfinite(number)) {
             throw EncodingError("A non-finite number cannot be written as JSON.");
         }
+        // Of all doubles, only -2^63 has shortest fixed digits that a reader holds as an integer
+        // while another of its texts is not: 9.223372036854776e18 lies beyond the integer range.
+        constexpr double lowestInteger = -9223372036854775808.0;
         std::array<char, 32> buffer{};
-        const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number);
+        char* const end = buffer.data() + buffer.size();
+        const auto result = number == lowestInteger
+                                ? std::to_chars(buffer.data(), end, number, std::chars_format::scientific)
+                                : std::to_chars(buffer.data(), end, number);
         out_.append(buffer.data(), result.ptr);
     }
 

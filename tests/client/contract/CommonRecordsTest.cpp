@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
     TestSupport::CaseName{});
 
 TEST(Meta, ADateTheTranscoderRefusesFailsWithItsOwnFailure) {
-    for (const char* text : {"2025-03-01", ""}) {
+    for (const char* text : {"2025-03-01", "", "9999-12-31T23:59:59-23:59"}) {
         SCOPED_TRACE(text);
         const std::string json =
             std::string(R"({"dataVersion":"v","collectedAt":")") + text + R"(","dataTier":"sandbox"})";
@@ -98,6 +98,31 @@ TEST(FreeFormRecords, AcceptAnyValueAndWriteItBackUnchanged) {
         EXPECT_EQ(figure.value1, value);
         EXPECT_EQ(figure.value1.kind(), value.kind());
         EXPECT_EQ(Json::write(Json::encode(figure)), Json::write(value));
+    }
+}
+
+TEST(FreeFormRecords, HoldNumbersAtTheIntegerBoundsByTheirExactValue) {
+    using Components::Schemas::Figure;
+    const struct {
+        const char* json;
+        Json::Value held;
+        const char* written;
+    } cases[] = {
+        {"-9223372036854775809", Json::Value(-9223372036854775808.0), "-9.223372036854776e+18"},
+        {"-9223372036854775808", Json::Value(std::int64_t{-9223372036854775807 - 1}), "-9223372036854775808"},
+        {"9223372036854775808", Json::Value(9223372036854775808.0), "9223372036854775808"},
+        {"9007199254740993.0", Json::Value(std::int64_t{9007199254740993}), "9007199254740993"},
+        {"[9007199254740993e0,-9.007199254740993e15]",
+         Json::Array{std::int64_t{9007199254740993}, std::int64_t{-9007199254740993}},
+         "[9007199254740993,-9007199254740993]"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.json);
+        const auto figure = Json::decode<Figure>(Json::parse(entry.json));
+        EXPECT_EQ(figure.value1, entry.held);
+        const std::string written = Json::write(Json::encode(figure));
+        EXPECT_EQ(written, entry.written);
+        EXPECT_EQ(Json::decode<Figure>(Json::parse(written)), figure);
     }
 }
 

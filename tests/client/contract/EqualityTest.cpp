@@ -5,6 +5,7 @@
 #include "platform/json/Coding.hpp"
 #include "platform/json/Parse.hpp"
 #include "platform/json/StructuralEquality.hpp"
+#include "platform/json/Write.hpp"
 
 #include "tests/client/contract/WireBodies.hpp"
 #include "tests/support/CaseName.hpp"
@@ -101,6 +102,22 @@ TEST(GeneratedEquality, EncodingThenDecodingGivesAnEqualRecordThatHashesAlike) {
     EXPECT_EQ(Json::hashValue(overview), Json::hashValue(again));
 
     std::unordered_set<Overview, Json::ValueHash> set{overview, again};
+    EXPECT_EQ(set.size(), 1u);
+}
+
+TEST(GeneratedEquality, APayoutWithKeysInTwoNormalFormsHashesAlikeAfterARoundTrip) {
+    // "caf\u00e9" and "cafe\u0301": one key written in two forms, with two values.
+    const Json::Value payout = Json::Object{{"caf\xC3\xA9", 1}, {"cafe\xCC\x81", 2}, {"id", "d2"}};
+    const Json::Value body = WireBodies::with(WireBodies::payouts(), {"items"}, Json::Array{payout});
+    const auto payouts = Json::decode<Payouts>(body, &WireBodies::dates());
+
+    const std::string written = Json::write(Json::encode(payouts, &WireBodies::dates()), Json::WriteOptions::sortedKeys);
+    const auto again = decoded<Payouts>(written);
+    EXPECT_EQ(again, payouts);
+    EXPECT_EQ(Json::hashValue(again), Json::hashValue(payouts));
+    EXPECT_EQ(Json::hashValue(again, 7), Json::hashValue(payouts, 7));
+
+    std::unordered_set<Payouts, Json::ValueHash> set{payouts, again};
     EXPECT_EQ(set.size(), 1u);
 }
 

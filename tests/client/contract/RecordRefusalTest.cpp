@@ -3,6 +3,7 @@
 #include "client/contract/PortfolioRecords.hpp"
 #include "client/contract/ProblemRecords.hpp"
 #include "client/session/ClientFailure.hpp"
+#include "platform/json/Parse.hpp"
 
 #include "tests/client/contract/WireBodies.hpp"
 #include "tests/support/CaseName.hpp"
@@ -121,6 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
                 Kind::typeMismatch, {"heldBack"}},
         Refusal{"excludedAsBoolean", with(dataStatus(), {"excluded"}, false), reencodeAs<DataStatus>(),
                 Kind::typeMismatch, {"excluded"}},
+        Refusal{"heldBackOneBelowTheRange", with(dataStatus(), {"heldBack"}, Json::parse("-9223372036854775809")),
+                reencodeAs<DataStatus>(), Kind::dataCorrupted, {"heldBack"}},
+        Refusal{"heldBackOneAboveTheRange", with(dataStatus(), {"heldBack"}, Json::parse("9223372036854775808")),
+                reencodeAs<DataStatus>(), Kind::dataCorrupted, {"heldBack"}},
+        Refusal{"excludedWithAFraction", with(dataStatus(), {"excluded"}, Json::parse("2251799813685248.5")),
+                reencodeAs<DataStatus>(), Kind::dataCorrupted, {"excluded"}},
         Refusal{"sourcesNull", with(dataStatus(), {"sources"}, nullptr), reencodeAs<DataStatus>(),
                 Kind::valueNotFound, {"sources"}}),
     TestSupport::CaseName{});

@@ -2,6 +2,7 @@
 #include "client/contract/DataStatusRecords.hpp"
 #include "client/contract/PortfolioRecords.hpp"
 #include "client/contract/ProblemRecords.hpp"
+#include "platform/json/Parse.hpp"
 #include "platform/json/Write.hpp"
 
 #include "tests/client/contract/WireBodies.hpp"
@@ -90,6 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
                   reencodeAs<DataStatus>()},
         RoundTrip{"countsZeroAndNegative", with(with(dataStatus(), {"heldBack"}, 0), {"excluded"}, -3),
                   reencodeAs<DataStatus>()},
+        RoundTrip{"countsAtTheIntegerBounds",
+                  with(with(dataStatus(), {"heldBack"}, Json::parse("9007199254740993.0")), {"excluded"},
+                       Json::parse("-92233720368547758.08e2")),
+                  reencodeAs<DataStatus>(),
+                  with(with(dataStatus(), {"heldBack"}, std::int64_t{9007199254740993}), {"excluded"},
+                       std::int64_t{-9223372036854775807 - 1})},
         RoundTrip{"observedAtNull", with(dataStatus(), {"sources", 0, "observedAt"}, nullptr),
                   reencodeAs<DataStatus>(), without(dataStatus(), {"sources", 0, "observedAt"})}),
     TestSupport::CaseName{});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -14,6 +15,11 @@ struct Accepted {
     std::string text;
     Value expected;
 };
+
+void PrintTo(const Accepted& accepted, std::ostream* out) {
+    constexpr std::size_t shown = 60;
+    *out << accepted.text.substr(0, shown) << (accepted.text.size() > shown ? "..." : "");
+}
 
 class ParseAccepts : public testing::TestWithParam<Accepted> {};
 
@@ -36,6 +42,37 @@ INSTANTIATE_TEST_SUITE_P(
                     Accepted{"18446744073709551616", Value(18446744073709551616.0)},
                     Accepted{"1e-400", Value(0)},  // underflow is zero, not a failure
                     Accepted{"0.1", Value(0.1)}, Accepted{"  true ", Value(true)}, Accepted{"null", Value()}));
+
+// Whether a number is whole and fits 64 bits is read from its text, before any rounding: a double
+// near these bounds is already off by one or more.
+INSTANTIATE_TEST_SUITE_P(
+    ExactIntegers, ParseAccepts,
+    testing::Values(
+        Accepted{"-9223372036854775809", Value(-9223372036854775808.0)},  // one below the range
+        Accepted{"-9223372036854775808.0", Value(std::int64_t{-9223372036854775807 - 1})},
+        Accepted{"-922337203685477580.8e1", Value(std::int64_t{-9223372036854775807 - 1})},
+        Accepted{"-92233720368547758090e-1", Value(-9223372036854775808.0)},
+        Accepted{"9223372036854775807.000", Value(std::int64_t{9223372036854775807})},
+        Accepted{"9223372036854775807.5", Value(9223372036854775807.5)},
+        Accepted{"9.223372036854775808e18", Value(9223372036854775808.0)},
+        Accepted{"9007199254740993", Value(std::int64_t{9007199254740993})},
+        Accepted{"9007199254740993.0", Value(std::int64_t{9007199254740993})},  // 2^53 + 1
+        Accepted{"9.007199254740993E15", Value(std::int64_t{9007199254740993})},
+        Accepted{"90071992547409930e-1", Value(std::int64_t{9007199254740993})},
+        Accepted{"0.00000000000000000000000000009007199254740993e+44", Value(std::int64_t{9007199254740993})},
+        Accepted{"9007199254740993.00000000000000000000001", Value(std::int64_t{9007199254740994})},  // past the tie
+        Accepted{"1e18", Value(std::int64_t{1'000'000'000'000'000'000})},
+        Accepted{"1e19", Value(1e19)},
+        Accepted{"0.5e1", Value(5)}, Accepted{"-1.25", Value(-1.25)}, Accepted{"-125e-2", Value(-1.25)},
+        Accepted{"0e999999999", Value(0)}, Accepted{"-0.000e-7", Value(0)},
+        Accepted{"1e-999999999", Value(0)},
+        Accepted{"0.99999999999999999999", Value(1)},  // rounds to a whole double: no text could carry it back
+        Accepted{"-9223372036854775808.5", Value(std::int64_t{-9223372036854775807 - 1})},
+        Accepted{"0.0000000000000000000000000000001e31", Value(1)},
+        Accepted{"1" + std::string(100'000, '0') + "e-100000", Value(1)},
+        Accepted{"1." + std::string(1'000'000, '0'), Value(1)},
+        Accepted{"0." + std::string(1'000'000, '0') + "1e1000001", Value(1)},
+        Accepted{"1e-" + std::string(1'000'000, '0') + "1", Value(0.1)}));
 
 INSTANTIATE_TEST_SUITE_P(
     Containers, ParseAccepts,
@@ -85,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
     Malformed, ParseRefuses,
     testing::Values("", " ", "nul", "[1,]", R"({"a":1,})", "[1 2]", "7 8", "{'a':1}", "// c\n1", "/* c */ 1",
                     "01", "+1", ".5", "1.", "NaN", "Infinity", "-Infinity", "1e400", "-1e400", "[1e999]",
+                    "1e999999999", "-0.1e999999999",
                     "\"unterminated", "\"tab\tinside\"", "\"\\x\"", "{\"a\"}", "[", "]"));
 
 INSTANTIATE_TEST_SUITE_P(

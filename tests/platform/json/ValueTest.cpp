@@ -1,8 +1,14 @@
+#include "platform/json/Parse.hpp"
+#include "platform/json/StructuralEquality.hpp"
 #include "platform/json/Value.hpp"
+#include "platform/json/Write.hpp"
 
 #include "tests/support/CaseName.hpp"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -45,5 +51,90 @@ INSTANTIATE_TEST_SUITE_P(
         Comparison{"nothingTrimmed", Value("abc"), Value("abc "), false},
         Comparison{"equivalentKeys", Object{{"\xC3\xA9", 1}}, Object{{"e\xCC\x81", 1}}, true}),
     TestSupport::CaseName{});
+
+// "caf\u00e9" and "cafe\u0301", and the three forms of "\u00c5": one key each, written apart.
+const std::string cafeComposed = "caf\xC3\xA9";
+const std::string cafeDecomposed = "cafe\xCC\x81";
+const std::string ringComposed = "\xC3\x85";
+const std::string ringAngstrom = "\xE2\x84\xAB";  // the greatest of the three in bytes
+const std::string ringDecomposed = "A\xCC\x8A";
+
+// Keys of one object that are canonically equal are one key, held by the entry whose key is
+// byte-wise greatest; the composed "caf\u00e9" is greater than "cafe\u0301".
+INSTANTIATE_TEST_SUITE_P(
+    EquivalentKeysInOneObject, FreeFormEquality,
+    testing::Values(
+        Comparison{"twoFormsAreNotTwoKeys", Object{{cafeComposed, 1}, {cafeDecomposed, 1}},
+                   Object{{cafeComposed, 1}, {"b", 1}}, false},
+        Comparison{"twoFormsAreOneKey", Object{{cafeComposed, 1}, {cafeDecomposed, 1}}, Object{{cafeDecomposed, 1}},
+                   true},
+        Comparison{"theGreatestKeyGivesTheValue", Object{{cafeComposed, 1}, {cafeDecomposed, 2}},
+                   Object{{cafeComposed, 1}}, true},
+        Comparison{"theLesserKeyIsNotLookedAt", Object{{cafeComposed, 1}, {cafeDecomposed, 2}},
+                   Object{{cafeDecomposed, 2}}, false},
+        Comparison{"whateverTheEntryOrder", Object{{cafeDecomposed, 2}, {cafeComposed, 1}},
+                   Object{{cafeComposed, 1}, {cafeDecomposed, 3}}, true},
+        Comparison{"threeForms", Object{{ringComposed, 1}, {ringAngstrom, 2}, {ringDecomposed, 3}},
+                   Object{{ringDecomposed, 2}}, true},
+        Comparison{"nested", Object{{"x", Object{{cafeComposed, 1}, {cafeDecomposed, 2}}}},
+                   Object{{"x", Object{{cafeDecomposed, 1}}}}, true}),
+    TestSupport::CaseName{});
+
+// Equality of free-form values is an equivalence that hashing agrees with, and writing a value
+// out and parsing it again gives an equal value of equal hash.
+TEST(FreeFormEquality, IsAnEquivalenceThatHashingAndWritingKeep) {
+    const std::vector<Value> values{
+        Object{{cafeComposed, 1}, {cafeDecomposed, 1}},
+        Object{{cafeComposed, 1}, {cafeDecomposed, 2}},
+        Object{{cafeDecomposed, 2}, {cafeComposed, 1}},
+        Object{{cafeComposed, 2}, {cafeDecomposed, 1}},
+        Object{{cafeComposed, 1}, {"b", 1}},
+        Object{{cafeComposed, 1}},
+        Object{{cafeDecomposed, 1}},
+        Object{{cafeDecomposed, 2}},
+        Object{{ringComposed, 1}, {ringAngstrom, 2}, {ringDecomposed, 3}},
+        Object{{ringAngstrom, 2}},
+        Object{{ringComposed, 2}, {ringDecomposed, 2}},
+        Object{{"x", Object{{cafeComposed, 1}, {cafeDecomposed, 2}}}, {"y", Array{Object{{ringDecomposed, 1}}}}},
+        Object{{"x", Object{{cafeComposed, 1}}}, {"y", Array{Object{{ringComposed, 1}}}}},
+        Object{{"b", 1}, {cafeDecomposed, 1}},
+        Object{},
+        Array{Object{{cafeComposed, 1}, {cafeDecomposed, 2}}},
+        Array{Object{{cafeComposed, 1}}},
+    };
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const Value& a = values[i];
+        SCOPED_TRACE("value " + std::to_string(i) + ": " + Json::write(a));
+        EXPECT_EQ(a, a);
+        const Value again = Json::parse(Json::write(a));
+        EXPECT_EQ(again, a);
+        EXPECT_EQ(Json::hashValue(again), Json::hashValue(a));
+        for (std::size_t j = 0; j < values.size(); ++j) {
+            const Value& b = values[j];
+            SCOPED_TRACE("and value " + std::to_string(j) + ": " + Json::write(b));
+            EXPECT_EQ(a == b, b == a);
+            if (a == b) {
+                EXPECT_EQ(Json::hashValue(a), Json::hashValue(b));
+                for (const Value& c : values) {
+                    EXPECT_EQ(b == c, a == c) << Json::write(c);
+                }
+            }
+        }
+    }
+}
+
+TEST(FreeFormEquality, MatchesLargeObjectsWhoseKeysDifferInForm) {
+    Object composed;
+    Object decomposed;
+    constexpr int count = 20'000;
+    for (int i = 0; i < count; ++i) {
+        composed.set(cafeComposed + std::to_string(i), i);
+        decomposed.set(cafeDecomposed + std::to_string(count - 1 - i), count - 1 - i);
+    }
+    EXPECT_EQ(Value(composed), Value(decomposed));
+    EXPECT_EQ(Json::hashValue(Value(composed)), Json::hashValue(Value(decomposed)));
+    decomposed.set(cafeDecomposed + "0", -1);
+    EXPECT_NE(Value(composed), Value(decomposed));
+}
 
 }  // namespace

@@ -52,6 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Written{"shortestDouble", Value(0.1), WriteOptions::none, "0.1"},
                     Written{"largeDouble", Value(1e20), WriteOptions::none, "1e+20"},
                     Written{"smallDouble", Value(1.5e-7), WriteOptions::none, "1.5e-07"},
+                    // its fixed digits would read back as the integer -2^63
+                    Written{"doubleAtTheIntegerBound", Value(-9223372036854775808.0), WriteOptions::none,
+                            "-9.223372036854776e+18"},
                     Written{"escapes", Value("q\"b\\n\n\r\t\b\f\x01\x1f\x7f"), WriteOptions::none,
                             "\"q\\\"b\\\\n\\n\\r\\t\\b\\f\\u0001\\u001f\x7f\""},
                     Written{"unicodeKeptAsIs", Value("\xE2\x80\xA8\xF0\x9F\x98\x80"), WriteOptions::none,
@@ -73,6 +76,7 @@ TEST(Write, RefusesWhatJsonCannotHold) {
 TEST(Write, WhatIsWrittenParsesBackToAnEqualValue) {
     const Value sample = Json::parse(
         R"({"figure":{"value":"12.30","state":"stale","observedAt":null,"n":[7,7.25,-0.5,1e300]},)"
+        R"("bounds":[-9223372036854775809,9223372036854775808,9007199254740993.0],)"
         R"("path":"a/b","text":"\u00e9\u0000\"","empty":{},"list":[[],[{}]]})");
     for (WriteOptions options : {WriteOptions::none, WriteOptions::prettyPrinted | WriteOptions::sortedKeys,
                                  WriteOptions::withoutEscapingSlashes}) {
