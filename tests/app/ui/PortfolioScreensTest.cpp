@@ -6,6 +6,10 @@
 #include "tests/app/ui/ScreenFixture.hpp"
 #include "tests/support/CaseName.hpp"
 
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,6 +62,31 @@ TEST_F(PortfolioScreensTest, RowsWithoutValueOrWithAMissingOneAndEmptyCurrency) 
     EXPECT_FALSE(shows(*window, "portfolios.row.none.accessLost"));
     EXPECT_EQ(text(*window, "portfolios.row.gone.value"), "Missing");
     EXPECT_TRUE(TestSupport::visibleTexts(*window).contains(""));
+}
+
+TEST_F(PortfolioScreensTest, ALongValueWrapsInsideTheColumn) {
+    const std::string digits(90, '7');
+    presentInStack(new PortfoliosScreen(
+        model, reads,
+        portfolioList(R"({"id":"p1","name":"Pension","currency":"EUR","accessLost":false,"value":)" +
+                      Payloads::money(digits) + "}")));
+    QWidget* link = element(*window, "portfolios.row.p1");
+    auto* scroll = qobject_cast<QScrollArea*>(element(*window, "portfolios.list"));
+    auto* value = qobject_cast<QLabel*>(element(*window, "portfolios.row.p1.value"));
+    ASSERT_TRUE(link && scroll && value);
+    ASSERT_TRUE(waitUntil([&] { return link->width() > 300; }));
+    QCoreApplication::processEvents();
+
+    // The row's chevron is drawn at its right end.
+    EXPECT_LE(link->mapTo(window.get(), QPoint(link->width(), 0)).x(), window->width());
+    EXPECT_EQ(window->width(), 420);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    EXPECT_GE(value->height(), 2 * value->fontMetrics().lineSpacing());
+    // What is shown and read out is the value itself.
+    const QString shown = QString::fromStdString(digits + ".00 EUR");
+    EXPECT_EQ(value->text(), shown);
+    EXPECT_EQ(TestSupport::accessibleName(value), shown);
 }
 
 TEST_F(PortfolioScreensTest, AnEmptyListShowsOnlyTheFrame) {
