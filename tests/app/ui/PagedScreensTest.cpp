@@ -126,8 +126,9 @@ TEST_P(PagedScreenTest, ADisabledLoadMoreLooksDisabled) {
 
     const QPalette palette = button->palette();
     const auto name = [](const QColor& color) { return color.name().toStdString(); };
-    EXPECT_EQ(name(palette.color(QPalette::Active, QPalette::ButtonText)), name(DesignPalette::qColor(DesignPalette::ink)));
-    EXPECT_NE(name(palette.color(QPalette::Disabled, QPalette::ButtonText)), name(DesignPalette::qColor(DesignPalette::ink)));
+    const std::string ink = name(DesignPalette::qColor(DesignPalette::ink));
+    EXPECT_EQ(name(palette.color(QPalette::Active, QPalette::ButtonText)), ink);
+    EXPECT_NE(name(palette.color(QPalette::Disabled, QPalette::ButtonText)), ink);
     // Drawn fainter than the enabled label, not merely in another tone.
     EXPECT_GT(disabled.lightness(), enabled.lightness() + 40) << name(disabled) << " vs " << name(enabled);
 }
@@ -246,6 +247,18 @@ TEST_P(PagedScreenTest, HiddenAndShownAgainDuringTheFirstLoadStillLoadsIt) {
     reads->release(list.operation);
     ASSERT_TRUE(showsList());
     EXPECT_EQ(model.failure(), std::nullopt);
+}
+
+TEST_P(PagedScreenTest, ARestoredWindowDoesNotLoadTheFirstPageAgain) {
+    reads->fail(list.operation, std::make_exception_ptr(ClientFailure::http(500)));
+    auto* screen = open();
+    ASSERT_TRUE(waitUntil([&] { return screen->failed(); }));
+
+    // Minimised and restored: only the window system hides and shows the screen, which holds no
+    // page and would load one if it came into view.
+    window->showMinimized();
+    window->showNormal();
+    EXPECT_FALSE(screen->loading());
 }
 
 TEST_P(PagedScreenTest, ALoadTheUserStartedStillRecordsItsFailureAfterTheScreenIsLeft) {
