@@ -3,6 +3,7 @@
 #include "app/PaletteBinding.hpp"
 #include "app/PlainText.hpp"
 #include "app/TextStyles.hpp"
+#include "app/WrapAnywhereLabel.hpp"
 
 #include <QSizePolicy>
 #include <QVBoxLayout>
@@ -61,7 +62,8 @@ FigureView::FigureView(const std::string& title, const Figure& figure, const std
         valueText += options.suffix;
     }
     // Digits of the system fonts are tabular already, so figures line up without a font feature.
-    QLabel* valueLine = identifiedLine(plainLabel(qText(valueText)), identifier, TextStyle::body);
+    // A value has no digit limit: it wraps anywhere rather than widen the screen.
+    QLabel* valueLine = identifiedLine(new WrapAnywhereLabel(qText(valueText)), identifier, TextStyle::body);
     valueLine->setFont(textFont(TextStyle::body, QFont::DemiBold));
     lines->addWidget(valueLine);
     if (missing) {

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QWidget>
 
+#include <array>
+#include <span>
 #include <vector>
 
 namespace DesignPalette {
@@ -12,6 +14,20 @@ namespace DesignPalette {
 namespace {
 
 using RoleColor = std::pair<QPalette::ColorRole, PaletteColor>;
+
+bool isBackground(QPalette::ColorRole role) {
+    return role == QPalette::Window || role == QPalette::Base || role == QPalette::AlternateBase ||
+           role == QPalette::Button;
+}
+
+// A background stays the same on a disabled control; what is drawn on it (text, symbols, the
+// tint) keeps the toolkit's disabled colours, inherited as on every unbound form, so a disabled
+// control looks disabled.
+std::span<const QPalette::ColorGroup> groupsBound(QPalette::ColorRole role) {
+    static constexpr std::array<QPalette::ColorGroup, 3> groups{QPalette::Active, QPalette::Inactive,
+                                                                QPalette::Disabled};
+    return std::span(groups).first(isBackground(role) ? 3 : 2);
+}
 
 // Lives as a child of the widget it colours and applies its roles again whenever the application
 // palette changes.
@@ -35,7 +51,7 @@ public:
         bool changed = false;
         for (const auto& [role, color] : roles_) {
             const QColor resolved = qColor(color);
-            for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            for (const QPalette::ColorGroup group : groupsBound(role)) {
                 if (palette.color(group, role) != resolved || !palette.isBrushSet(group, role)) {
                     palette.setColor(group, role, resolved);
                     changed = true;

@@ -23,6 +23,8 @@ namespace DesignPalette {
 // Gives `widget` the palette colours for these roles and keeps them in step with the application's
 // appearance, so a switch between light and dark shows the other values without rebuilding the
 // view. Children that set no colour of their own inherit them, as a foreground style does.
+// Backgrounds are bound for every state; text, symbols and the tint only for enabled controls,
+// so a disabled one is drawn in the toolkit's disabled colours.
 void bindRoles(QWidget& widget, std::initializer_list<std::pair<QPalette::ColorRole, PaletteColor>> roles);
 
 // The foreground of text and symbols inside `widget` (window text, text and button text).

@@ -2,6 +2,7 @@
 
 #include "app/ClientErrorView.hpp"
 #include "app/LoadingIndicator.hpp"
+#include "app/ScrollPosition.hpp"
 #include "app/SessionModel.hpp"
 #include "client/session/MapFailure.hpp"
 
@@ -80,6 +81,9 @@ void RemoteScreenBase::display(Shown shown) {
     case Shown::nothing:
         break;
     }
+    // Content that replaces content opens where the reader left the old one.
+    const int offset =
+        shown == Shown::content && shown_ == Shown::content ? ScrollPosition::verticalOffset(*child_) : 0;
     if (child_) {
         layout()->removeWidget(child_);
         child_->hide();
@@ -89,6 +93,7 @@ void RemoteScreenBase::display(Shown shown) {
     shown_ = shown;
     if (child_) {
         layout()->addWidget(child_);
+        ScrollPosition::keepVerticalOffset(*child_, offset);
         // The navigation title of the screen is that of what it shows.
         setWindowTitle(shown == Shown::content ? child_->windowTitle() : QString());
     }

@@ -12,6 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
+#include <latch>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -156,6 +163,47 @@ TEST_F(PrepareSession, EachServerTextAndTierHasItsOwnService) {
         const auto lowerHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
         EXPECT_TRUE(std::all_of(service.begin() + std::ptrdiff_t(prefix.size()), service.end(), lowerHex));
     }
+}
+
+// A keyring that answers its first read only when the test opens the gate, and then fails as a
+// locked keyring does.
+class GatedStore final : public CredentialStore {
+public:
+    GatedStore(std::shared_future<void> gate, std::latch& reached) : gate_(std::move(gate)), reached_(reached) {}
+
+    std::optional<std::vector<std::uint8_t>> read(std::string_view) override {
+        reached_.count_down();
+        gate_.wait();
+        throw ClientFailure::credentialStore;
+    }
+    void write(std::span<const std::uint8_t>, std::string_view, bool) override { throw ClientFailure::credentialStore; }
+    void remove(std::string_view) override { throw ClientFailure::credentialStore; }
+    bool canRequireBiometry() override { return false; }
+
+private:
+    std::shared_future<void> gate_;
+    std::latch& reached_;
+};
+
+TEST(PrepareSessionOfAModelGone, EndsWithoutCallingBack) {
+    std::promise<void> gate;
+    std::latch reached(1);
+    std::weak_ptr<CredentialStore> store;
+    auto model = std::make_unique<SessionModel>(SessionSetup{[&](const std::string&) {
+        auto made = std::make_shared<GatedStore>(gate.get_future().share(), reached);
+        store = made;
+        return made;
+    }, nullptr});
+    bool calledBack = false;
+    model->prepareSession("https://svc.example", false, [&](std::exception_ptr) { calledBack = true; });
+
+    // The key is being loaded off the GUI thread when the model goes.
+    reached.wait();
+    model.reset();
+    gate.set_value();
+    // The store goes with the last of what the key load handed back to the GUI thread.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return store.expired(); }));
+    EXPECT_FALSE(calledBack);
 }
 
 TEST(KeychainServiceName, WithoutAnApplicationIdStartsWithTheAppsName) {

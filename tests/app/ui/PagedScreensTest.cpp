@@ -1,10 +1,12 @@
 #include "app/NavigationStack.hpp"
 #include "app/PagedScreens.hpp"
+#include "app/PaletteBinding.hpp"
 #include "client/session/ContractDateTranscoder.hpp"
 #include "tests/app/ui/Payloads.hpp"
 #include "tests/app/ui/ScreenFixture.hpp"
 #include "tests/support/CaseName.hpp"
 
+#include <QImage>
 #include <QPointer>
 #include <QPushButton>
 
@@ -92,6 +94,43 @@ TEST_P(PagedScreenTest, AnEmptyLastPageShowsTheEmptyTextAndADisabledButton) {
     ASSERT_NE(loadMore(), nullptr);
     EXPECT_EQ(text(*window, list.loadMore), "Load more");
     EXPECT_FALSE(loadMore()->isEnabled());
+}
+
+// The darkest colour drawn inside the button's frame: the ink of its label on the light canvas.
+QColor labelInk(QPushButton& button) {
+    const QImage image = button.grab().toImage();
+    QColor darkest = Qt::white;
+    for (int y = 6; y < image.height() - 6; ++y) {
+        for (int x = 6; x < image.width() - 6; ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.lightness() < darkest.lightness()) {
+                darkest = pixel;
+            }
+        }
+    }
+    return darkest;
+}
+
+TEST_P(PagedScreenTest, ADisabledLoadMoreLooksDisabled) {
+    reads->answer(list.operation, Payloads::page(items({1}), "c2"));
+    open();
+    ASSERT_TRUE(showsList());
+    QPushButton* button = loadMore();
+    ASSERT_TRUE(button->isEnabled());
+    const QColor enabled = labelInk(*button);
+
+    reads->hold(list.operation);
+    button->click();
+    ASSERT_FALSE(button->isEnabled());
+    const QColor disabled = labelInk(*button);
+
+    const QPalette palette = button->palette();
+    const auto name = [](const QColor& color) { return color.name().toStdString(); };
+    const std::string ink = name(DesignPalette::qColor(DesignPalette::ink));
+    EXPECT_EQ(name(palette.color(QPalette::Active, QPalette::ButtonText)), ink);
+    EXPECT_NE(name(palette.color(QPalette::Disabled, QPalette::ButtonText)), ink);
+    // Drawn fainter than the enabled label, not merely in another tone.
+    EXPECT_GT(disabled.lightness(), enabled.lightness() + 40) << name(disabled) << " vs " << name(enabled);
 }
 
 TEST_P(PagedScreenTest, PagesWithOneVersionAreMergedUnderTheFirstPagesMeta) {
@@ -208,6 +247,18 @@ TEST_P(PagedScreenTest, HiddenAndShownAgainDuringTheFirstLoadStillLoadsIt) {
     reads->release(list.operation);
     ASSERT_TRUE(showsList());
     EXPECT_EQ(model.failure(), std::nullopt);
+}
+
+TEST_P(PagedScreenTest, ARestoredWindowDoesNotLoadTheFirstPageAgain) {
+    reads->fail(list.operation, std::make_exception_ptr(ClientFailure::http(500)));
+    auto* screen = open();
+    ASSERT_TRUE(waitUntil([&] { return screen->failed(); }));
+
+    // Minimised and restored: only the window system hides and shows the screen, which holds no
+    // page and would load one if it came into view.
+    window->showMinimized();
+    window->showNormal();
+    EXPECT_FALSE(screen->loading());
 }
 
 TEST_P(PagedScreenTest, ALoadTheUserStartedStillRecordsItsFailureAfterTheScreenIsLeft) {

@@ -6,6 +6,11 @@
 #include "tests/app/ui/ScreenFixture.hpp"
 #include "tests/support/CaseName.hpp"
 
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,6 +65,31 @@ TEST_F(PortfolioScreensTest, RowsWithoutValueOrWithAMissingOneAndEmptyCurrency) 
     EXPECT_TRUE(TestSupport::visibleTexts(*window).contains(""));
 }
 
+TEST_F(PortfolioScreensTest, ALongValueWrapsInsideTheColumn) {
+    const std::string digits(90, '7');
+    presentInStack(new PortfoliosScreen(
+        model, reads,
+        portfolioList(R"({"id":"p1","name":"Pension","currency":"EUR","accessLost":false,"value":)" +
+                      Payloads::money(digits) + "}")));
+    QWidget* link = element(*window, "portfolios.row.p1");
+    auto* scroll = qobject_cast<QScrollArea*>(element(*window, "portfolios.list"));
+    auto* value = qobject_cast<QLabel*>(element(*window, "portfolios.row.p1.value"));
+    ASSERT_TRUE(link && scroll && value);
+    ASSERT_TRUE(waitUntil([&] { return link->width() > 300; }));
+    QCoreApplication::processEvents();
+
+    // The row's chevron is drawn at its right end.
+    EXPECT_LE(link->mapTo(window.get(), QPoint(link->width(), 0)).x(), window->width());
+    EXPECT_EQ(window->width(), 420);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    EXPECT_GE(value->height(), 2 * value->fontMetrics().lineSpacing());
+    // What is shown and read out is the value itself.
+    const QString shown = QString::fromStdString(digits + ".00 EUR");
+    EXPECT_EQ(value->text(), shown);
+    EXPECT_EQ(TestSupport::accessibleName(value), shown);
+}
+
 TEST_F(PortfolioScreensTest, AnEmptyListShowsOnlyTheFrame) {
     presentInStack(new PortfoliosScreen(model, reads, portfolioList("")));
     EXPECT_TRUE(shows(*window, "portfolios.list"));
@@ -80,6 +110,56 @@ TEST_F(PortfolioScreensTest, ARowOpensItsOverviewWhichLoadsOnlyWhenShown) {
     EXPECT_EQ(reads->calls()[0].operation, "portfolio");
     EXPECT_EQ(reads->calls()[0].arguments, (std::vector<std::optional<std::string>>{"a.b"}));
     EXPECT_EQ(stack->title(), "Pension");
+}
+
+// An overview opened from the list, scrolled near its end, left for its trades and come back to,
+// where it loads again and shows `reloaded`.
+class ReturningToAnOverview : public PortfolioScreensTest {
+protected:
+    // `kept`: the position scrolled to before leaving.
+    void scrollLeaveAndReturn(const std::string& reloaded, int& kept) {
+        reads->answer("portfolio", Payloads::overview(threeHoldings));
+        reads->answer("portfolio", reloaded);
+        reads->answer("trades", Payloads::page(""));
+        auto* stack = presentInStack(
+            new PortfoliosScreen(model, reads, portfolioList(Payloads::portfolioSummary("p1", "Pension"))));
+        open("portfolios.row.p1");
+        ASSERT_TRUE(waitUntil([&] { return shows(*window, "screen.overview"); }));
+        const QPointer<QScrollArea> first = overviewScroll();
+        ASSERT_TRUE(waitUntil([&] { return first->verticalScrollBar()->maximum() > 1000; }));
+        kept = first->verticalScrollBar()->maximum() - 10;
+        first->verticalScrollBar()->setValue(kept);
+
+        open("overview.trades");
+        ASSERT_TRUE(waitUntil([&] { return shows(*window, "trades.list"); }));
+        stack->pop();
+        // The overview loads again and its new content replaces the old.
+        ASSERT_TRUE(waitUntil([&] { return first.isNull() && shows(*window, "screen.overview"); }));
+    }
+
+    QScrollBar* overviewScrollBar() { return overviewScroll()->verticalScrollBar(); }
+
+    const std::string threeHoldings =
+        Payloads::holding("h1") + "," + Payloads::holding("h2") + "," + Payloads::holding("h3");
+
+private:
+    QScrollArea* overviewScroll() { return qobject_cast<QScrollArea*>(element(*window, "screen.overview")); }
+};
+
+TEST_F(ReturningToAnOverview, KeepsItsScrollPosition) {
+    int kept = 0;
+    ASSERT_NO_FATAL_FAILURE(scrollLeaveAndReturn(Payloads::overview(threeHoldings), kept));
+    QScrollBar* bar = overviewScrollBar();
+    EXPECT_TRUE(waitUntil([&] { return bar->value() == kept; })) << bar->value() << " of " << bar->maximum();
+}
+
+TEST_F(ReturningToAnOverview, KeepsItsScrollPositionClampedToShorterContent) {
+    int kept = 0;
+    ASSERT_NO_FATAL_FAILURE(scrollLeaveAndReturn(Payloads::overview(""), kept));
+    QScrollBar* bar = overviewScrollBar();
+    EXPECT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }))
+        << bar->value() << " of " << bar->maximum();
+    EXPECT_LT(bar->maximum(), kept);
 }
 
 class OverviewScreenTest : public PortfolioScreensTest {

@@ -1,5 +1,6 @@
 #include "app/PortfolioList.hpp"
 #include "app/RemoteScreen.hpp"
+#include "tests/app/ModelDecoding.hpp"
 #include "tests/app/ui/Payloads.hpp"
 #include "tests/app/ui/ScreenFixture.hpp"
 #include "tests/support/CaseName.hpp"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <latch>
 #include <thread>
 
 namespace {
@@ -120,6 +122,50 @@ TEST_F(RemoteScreenTest, LeavingDuringTheLoadRecordsNothingAndShowingAgainLoadsA
     ASSERT_TRUE(waitForCalls(2));
     reads->release("portfolios");
     EXPECT_TRUE(showsContent("Pension"));
+}
+
+TEST_F(RemoteScreenTest, AValueWhoseLoadIsCancelledAfterItReturnedIsDropped) {
+    std::latch returned(1);
+    bool converted = false;
+    auto* screen = present(new RemoteScreen<PortfolioList>(
+        model,
+        [&](std::stop_token) -> std::function<PortfolioList()> {
+            returned.count_down();
+            return [&converted] {
+                converted = true;
+                return ModelDecoding::decode<PortfolioList>(
+                    Payloads::portfolios(Payloads::portfolioSummary("p1", "Pension")));
+            };
+        },
+        [](const PortfolioList&) {
+            auto* content = new QLabel("content");
+            content->setObjectName("content");
+            return content;
+        }));
+    // The read has returned; its value waits for the GUI thread while the screen goes out of view.
+    returned.wait();
+    screen->hide();
+    ASSERT_TRUE(waitUntil([&] { return converted; }));
+
+    EXPECT_FALSE(screen->value().has_value());
+    EXPECT_EQ(screen->findChild<QLabel*>("content"), nullptr);
+    EXPECT_FALSE(screen->failed());
+    EXPECT_EQ(model.failure(), std::nullopt);
+}
+
+TEST_F(RemoteScreenTest, ARestoredWindowNeitherCancelsNorRestartsTheLoad) {
+    reads->hold("portfolios");
+    answerWith("Pension");
+    present(makeScreen());
+    ASSERT_TRUE(waitForCalls(1));
+
+    // Minimised and restored: only the window system hides and shows the screen.
+    window->showMinimized();
+    window->showNormal();
+    reads->release("portfolios");
+    ASSERT_TRUE(showsContent("Pension"));
+    EXPECT_EQ(reads->calls().size(), 1u);
+    EXPECT_EQ(reads->cancelledCalls(), 0u);
 }
 
 TEST_F(RemoteScreenTest, AnErrorIsFinalEvenWhenALaterLoadSucceeds) {
