@@ -58,6 +58,7 @@ auto mappingFailures(Step&& step) -> decltype(step()) {
 struct AppSession::RefreshFlight {
     bool ended = false;
     std::optional<ClientFailure> failure;
+    std::string accessToken;  // adopted, when it succeeded
 };
 
 // The busy rule: marks the session as changing for the life of the object, or fails with busy
@@ -151,7 +152,7 @@ void AppSession::refresh() {
         const std::unique_lock lock(mutex_);
         joined = joinOrStartRefresh(lock);
     }
-    awaitRefresh(joined);
+    (void)awaitRefresh(joined);
 }
 
 void AppSession::signOut() {
@@ -166,7 +167,7 @@ void AppSession::signOut() {
     credentials_->remove(CredentialAccounts::refreshToken);
 }
 
-void AppSession::performRefresh() {
+std::string AppSession::performRefresh() {
     const SessionChange change(*this, true);
     const EnrolmentRecord record = loadEnrolment(*credentials_);
     const std::string refreshToken = readSecret(*credentials_, CredentialAccounts::refreshToken);
@@ -180,6 +181,7 @@ void AppSession::performRefresh() {
         return okBody(client.refreshSession(input));
     });
     adoptSession(response, faceID);
+    return response.accessToken;
 }
 
 void AppSession::adoptSession(const Schemas::SessionResponse& response, bool faceID) {
@@ -208,20 +210,22 @@ AppSession::JoinedRefresh AppSession::joinOrStartRefresh(const std::unique_lock<
 
 void AppSession::runRefresh(const std::shared_ptr<RefreshFlight>& flight) {
     std::optional<ClientFailure> failure;
+    std::string accessToken;
     try {
-        performRefresh();
+        accessToken = performRefresh();
     } catch (...) {
         failure = mapFailure(std::current_exception());
     }
     {
         const std::lock_guard lock(mutex_);
         flight->failure = failure;
+        flight->accessToken = std::move(accessToken);
         flight->ended = true;
     }
     refreshEnded_.notify_all();
 }
 
-void AppSession::awaitRefresh(const JoinedRefresh& joined) {
+std::string AppSession::awaitRefresh(const JoinedRefresh& joined) {
     // A caller's cancellation does not reach here: every caller waits for the outcome.
     std::unique_lock lock(mutex_);
     refreshEnded_.wait(lock, [&] { return joined.flight->ended; });
@@ -231,6 +235,7 @@ void AppSession::awaitRefresh(const JoinedRefresh& joined) {
     if (joined.flight->failure) {
         throw *joined.flight->failure;
     }
+    return joined.flight->accessToken;
 }
 
 Client AppSession::serviceClient(const std::string& clientID, const std::string& secret,
@@ -242,25 +247,33 @@ Client AppSession::serviceClient(const std::string& clientID, const std::string&
     return Client(configuration_.baseURL(), std::move(runtime), transport_, {std::move(boundary)});
 }
 
-Client AppSession::makeClient(bool authorised) {
+std::string AppSession::currentAccessToken() {
     JoinedRefresh joined;
-    if (authorised) {
+    {
         const std::unique_lock lock(mutex_);
         // The expiry test and the join or start of a refresh are one step.
         const Time::Instant now = clock_->now();
-        if (!accessToken_ || expiresAt_ <= now) {
-            joined = joinOrStartRefresh(lock);
+        if (accessToken_ && expiresAt_ > now) {
+            return *accessToken_;
         }
+        joined = joinOrStartRefresh(lock);
     }
-    if (joined.flight) {
-        awaitRefresh(joined);
+    // The refresh's own token: one that began since may already have dropped it again.
+    return awaitRefresh(joined);
+}
+
+Client AppSession::makeClient(bool authorised) {
+    if (authorised) {
+        // A refresh that is due comes first: when it fails, nothing is loaded or sent.
+        (void)currentAccessToken();
     }
     // Read on every call, refreshed or not: nothing is cached.
     const EnrolmentRecord record = loadEnrolment(*credentials_);
     std::optional<std::string> token;
     if (authorised) {
-        const std::lock_guard lock(mutex_);
-        token = accessToken_;
+        // Asked again: a refresh or sign-in that began during the load has dropped the token, and
+        // the request waits for the refresh rather than leave without one.
+        token = currentAccessToken();
     }
     return serviceClient(record.serviceClientID, record.serviceSecret, std::move(token));
 }
