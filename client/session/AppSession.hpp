@@ -20,7 +20,8 @@
 // The one object through which the app reaches the service: it enrols the device, signs in,
 // keeps the access token in memory only, refreshes it once for any number of callers at a time,
 // and makes the six authorised reads. Every operation blocks its caller, may run on any thread,
-// and fails only with ClientFailure.
+// and fails only with ClientFailure, but for one case of enrol: a typed text that is not UTF-8
+// cannot be stored in the enrolment record, and the encoder's Json::EncodingError is passed on.
 //
 // One mutex guards the state and is never held across the credential store or the network.
 // Enrolment, sign-in and the refresh round trip exclude each other: while one runs, the others
@@ -45,7 +46,8 @@ public:
     ~AppSession() override = default;
 
     // Registers the device key with the service and stores the enrolment record. Keeps a held
-    // access token.
+    // access token. Fails with Json::EncodingError when a text is not UTF-8, after the service
+    // call and with nothing stored.
     void enrol(const std::string& code, const std::string& password, const std::string& clientID,
                const std::string& clientSecret);
 
