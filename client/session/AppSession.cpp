@@ -9,6 +9,8 @@
 #include "client/session/RequestBoundary.hpp"
 #include "client/session/StoredCredentials.hpp"
 #include "client/session/URLSession.hpp"
+#include "platform/openapi/ClientError.hpp"
+#include "platform/urlsession/URLError.hpp"
 
 #include <cstdint>
 #include <string_view>
@@ -39,6 +41,23 @@ Input pageInput(const std::string& portfolioID, const std::optional<std::string>
     input.query.cursor = cursor;
     input.query.holdingId = holdingID;
     return input;
+}
+
+// Whether the load ended because the connection went before any answer came, looked for beneath
+// the runtime's wrapping as mapFailure does.
+bool lostConnection(std::exception_ptr error) {
+    while (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const OpenAPIRuntime::ClientError& wrapper) {
+            error = wrapper.underlyingError();
+        } catch (const UrlSession::URLError& loading) {
+            return loading.code() == UrlSession::URLError::Code::networkConnectionLost;
+        } catch (...) {
+            return false;
+        }
+    }
+    return false;
 }
 
 // Runs a step whose every failure leaves as a ClientFailure.
@@ -283,8 +302,16 @@ Client AppSession::makeClient(bool authorised) {
 template <class Send>
 auto AppSession::authorisedRead(Send send) {
     return mappingFailures([&] {
-        const Client client = makeClient(true);
-        return okBody(send(client));
+        try {
+            return okBody(send(makeClient(true)));
+        } catch (...) {
+            if (!lostConnection(std::current_exception())) {
+                throw;
+            }
+        }
+        // A read changes nothing at the service, so it may go once more; with a new client, so
+        // with a new proof, since the service refuses one it may have seen.
+        return okBody(send(makeClient(true)));
     });
 }
 

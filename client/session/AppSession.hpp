@@ -113,7 +113,8 @@ private:
     // first when it is missing or expired and taken once the enrolment is loaded; otherwise
     // without a token.
     [[nodiscard]] Client makeClient(bool authorised);
-    // One data read: `send(client)` over an authorised client, its `ok` body, failures mapped.
+    // One data read: `send(client)` over an authorised client, its `ok` body, failures mapped. A
+    // read whose connection was lost before an answer is sent once more over a new client.
     template <class Send>
     [[nodiscard]] auto authorisedRead(Send send);
 

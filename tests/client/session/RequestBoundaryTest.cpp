@@ -7,9 +7,8 @@
 #include "platform/json/Parse.hpp"
 #include "platform/openapi/RuntimeError.hpp"
 
+#include "tests/client/session/ProofClaims.hpp"
 #include "tests/support/CaseName.hpp"
-
-#include <openssl/evp.h>
 
 #include <gtest/gtest.h>
 
@@ -27,20 +26,6 @@ public:
     [[nodiscard]] Time::Instant now() const override { return Time::instantFromMilliseconds(1'714'566'896'789); }
 };
 
-std::string base64urlDecoded(std::string text) {
-    for (char& c : text) {
-        if (c == '-') c = '+';
-        if (c == '_') c = '/';
-    }
-    while (text.size() % 4 != 0) text += '=';
-    std::string out(text.size(), '\0');
-    const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                       reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    out.resize(static_cast<std::size_t>(length));
-    while (!out.empty() && out.back() == '\0') out.pop_back();  // the padding's zero bytes
-    return out;
-}
-
 // 8-4-4-4-12 upper-case hexadecimal digits, version 4, RFC 4122 variant.
 bool isUpperCaseUuidV4(const std::string& text) {
     if (text.size() != 36) return false;
@@ -51,13 +36,6 @@ bool isUpperCaseUuidV4(const std::string& text) {
         if (!hyphen && !(std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F'))) return false;
     }
     return text[14] == '4' && std::string_view("89AB").find(text[19]) != std::string_view::npos;
-}
-
-// The claims of a compact proof.
-Json::Object proofClaims(const std::string& proof) {
-    const std::size_t first = proof.find('.');
-    const std::size_t second = proof.find('.', first + 1);
-    return *Json::parse(base64urlDecoded(proof.substr(first + 1, second - first - 1))).ifObject();
 }
 
 std::string metaBody(const std::string& tier, const std::string& rest = "") {
@@ -127,7 +105,7 @@ TEST_F(RequestBoundaryTest, SessionCallsCarryAProofWithoutTokenHash) {
     (void)run(middleware, "createSession", 200, metaBody("sandbox"), request);
     const auto proof = exchange.sent->headerFields.value("DPoP");
     ASSERT_TRUE(proof);
-    const Json::Object claims = proofClaims(*proof);
+    const Json::Object claims = ProofClaims::of(*proof);
     EXPECT_EQ(*claims.find("htm"), Json::Value("POST"));
     EXPECT_EQ(*claims.find("htu"), Json::Value("https://svc.example/app/v1/auth/session"));
     EXPECT_EQ(*claims.find("iat"), Json::Value(std::int64_t{1'714'566'896}));
@@ -140,7 +118,7 @@ TEST_F(RequestBoundaryTest, ReadsCarryAllFourAndTheProofBindsTheToken) {
     (void)run(middleware, "listTrades", 200, metaBody("sandbox"));
     const auto& fields = exchange.sent->headerFields;
     EXPECT_EQ(fields.value("Authorization"), "DPoP tok-1");
-    const Json::Object claims = proofClaims(*fields.value("DPoP"));
+    const Json::Object claims = ProofClaims::of(*fields.value("DPoP"));
     // The base's "/" is not doubled and the query does not reach the proof.
     EXPECT_EQ(*claims.find("htu"), Json::Value("https://svc.example/app/v1/portfolios/p1/trades"));
     const std::string token = "tok-1";
@@ -151,7 +129,7 @@ TEST_F(RequestBoundaryTest, ReadsCarryAllFourAndTheProofBindsTheToken) {
     EXPECT_TRUE(isUpperCaseUuidV4(*jti)) << *jti;
 
     (void)run(middleware, "listTrades", 200, metaBody("sandbox"));
-    EXPECT_NE(*proofClaims(*exchange.sent->headerFields.value("DPoP")).find("jti"), Json::Value(*jti));
+    EXPECT_NE(*ProofClaims::of(*exchange.sent->headerFields.value("DPoP")).find("jti"), Json::Value(*jti));
 }
 
 TEST_F(RequestBoundaryTest, AHeaderValueWithALineBreakSendsNothing) {
