@@ -115,6 +115,27 @@ TEST_P(StoreRules, ItemsOutliveTheStoreObject) {
     EXPECT_EQ(store().read("enrolment"), bytes("kept"));
 }
 
+TEST_P(StoreRules, ServesSeveralThreadsAtOnce) {
+    KeychainCredentials credentials = store();
+    credentials.write(bytes("record"), "enrolment", false);
+    std::vector<std::future<void>> threads;
+    for (int thread = 0; thread < 8; ++thread) {
+        threads.push_back(std::async(std::launch::async, [&credentials, thread] {
+            const std::string account = "account " + std::to_string(thread);
+            for (int round = 0; round < 5; ++round) {
+                EXPECT_EQ(credentials.read("enrolment"), bytes("record"));
+                credentials.write(bytes(account + " " + std::to_string(round)), account, false);
+                EXPECT_EQ(credentials.read(account), bytes(account + " " + std::to_string(round)));
+            }
+            credentials.remove(account);
+        }));
+    }
+    for (auto& thread : threads) {
+        thread.get();
+    }
+    credentials.remove("enrolment");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Backends, StoreRules,
     testing::Values(BackendKind{"memory", [] { return std::make_shared<MemoryBackend>(); }, false},
