@@ -29,6 +29,8 @@
 // callers that need one while it runs wait for it and share its outcome, and a caller that stops
 // waiting does not stop the refresh. A read never leaves without its token: one that finds the
 // token dropped by a refresh begun meanwhile waits for that refresh and sends its new token.
+// A request never leaves twice with one proof; only a read whose connection was lost before any
+// answer goes once more, with a new one.
 class AppSession final : public SessionReads, public std::enable_shared_from_this<AppSession> {
 public:
     // An access token lives this long from its adoption; it is refreshed from then on.

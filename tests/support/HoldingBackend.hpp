@@ -12,23 +12,16 @@
 #include <mutex>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace TestSupport {
 
 // A keyring backend that hands every call to the one beneath, except that the next calls of a
-// held operation on an account wait inside it until the test releases them. It records each call
-// as it arrives and as it leaves, so a test can see which calls were inside at the same time.
-// Waits give up after `patience`, so a broken test fails instead of hanging.
+// held operation on an account wait inside it until the test releases them. It counts the calls
+// as they arrive and how many were inside it at one time. Waits give up after `patience`, so a
+// broken test fails instead of hanging.
 class HoldingBackend final : public Keychain::Backend {
 public:
     using Operation = Keychain::MemoryBackend::Operation;
-
-    struct Call {
-        Operation operation;
-        std::string account;
-        friend bool operator==(const Call&, const Call&) = default;
-    };
 
     static constexpr std::chrono::seconds patience{10};
 
@@ -59,11 +52,6 @@ public:
         const std::lock_guard lock(mutex_);
         return arrivalsLocked({operation, account});
     }
-    // Every call in the order of arrival ("in") and of leaving ("out").
-    [[nodiscard]] std::vector<std::pair<std::string, Call>> journal() const {
-        const std::lock_guard lock(mutex_);
-        return journal_;
-    }
     // The most calls that were inside at one time.
     [[nodiscard]] std::size_t mostInsideAtOnce() const {
         const std::lock_guard lock(mutex_);
@@ -88,11 +76,10 @@ private:
     using Key = std::pair<Operation, std::string>;
 
     template <class Pass>
-    auto passed(const Call& call, Pass pass) -> decltype(pass()) {
-        const Key key{call.operation, call.account};
+    auto passed(const Key& key, Pass pass) -> decltype(pass()) {
         {
             std::unique_lock lock(mutex_);
-            journal_.emplace_back("in", call);
+            ++arrivals_[key];
             mostInside_ = std::max(mostInside_, ++inside_);
             changed_.notify_all();
             if (auto held = holds_.find(key); held != holds_.end() && held->second > 0) {
@@ -105,18 +92,14 @@ private:
         {
             const std::lock_guard lock(mutex_);
             --inside_;
-            journal_.emplace_back("out", call);
         }
         changed_.notify_all();
         return result;
     }
 
     [[nodiscard]] std::size_t arrivalsLocked(const Key& key) const {
-        std::size_t count = 0;
-        for (const auto& [direction, call] : journal_) {
-            count += direction == "in" && call.operation == key.first && call.account == key.second ? 1 : 0;
-        }
-        return count;
+        const auto found = arrivals_.find(key);
+        return found == arrivals_.end() ? 0 : found->second;
     }
 
     const std::shared_ptr<Keychain::Backend> next_;
@@ -124,7 +107,7 @@ private:
     mutable std::condition_variable changed_;
     std::map<Key, std::size_t> holds_;
     std::map<Key, std::size_t> releases_;
-    std::vector<std::pair<std::string, Call>> journal_;
+    std::map<Key, std::size_t> arrivals_;
     std::size_t inside_ = 0;
     std::size_t mostInside_ = 0;
 };
