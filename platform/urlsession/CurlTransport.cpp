@@ -2,10 +2,10 @@
 
 #include "platform/urlsession/CurlFailure.hpp"
 #include "platform/urlsession/EasyHandlePool.hpp"
-#include "platform/urlsession/ExtraCertificateAuthorities.hpp"
 #include "platform/urlsession/RequestHeaderLines.hpp"
 #include "platform/urlsession/ResponseHeaderCollector.hpp"
 #include "platform/urlsession/SessionShare.hpp"
+#include "platform/urlsession/TlsContextSetup.hpp"
 #include "platform/urlsession/URLError.hpp"
 
 #include <curl/curl.h>
@@ -127,13 +127,10 @@ void setMethodAndBody(CURL* handle, HTTPMethod method, const std::optional<std::
 }  // namespace
 
 struct CurlTransport::Resources {
-    explicit Resources(const TransportOptions& options) : handles(share.handle(), maxIdleHandles) {
-        if (options.extraCertificateAuthorities) {
-            extraAuthorities.emplace(*options.extraCertificateAuthorities);
-        }
-    }
+    explicit Resources(const TransportOptions& options)
+        : tlsContextSetup(options.extraCertificateAuthorities), handles(share.handle(), maxIdleHandles) {}
 
-    std::optional<ExtraCertificateAuthorities> extraAuthorities;
+    TlsContextSetup tlsContextSetup;
     SessionShare share;
     EasyHandlePool handles;  // last, so its handles go before the share they use
 };
@@ -176,7 +173,7 @@ OpenAPIRuntime::ResponseWithBody CurlTransport::send(const OpenAPIRuntime::HTTPR
     setOption(handle, CURLOPT_VERBOSE, 0L);
     setOption(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     setOption(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (resources_->extraAuthorities && !resources_->extraAuthorities->installOn(handle)) {
+    if (!resources_->tlsContextSetup.installOn(handle)) {
         throw URLError(URLError::Code::unknown);
     }
     setOption(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connectTimeout.count()));

@@ -27,8 +27,9 @@ struct TransportOptions {
 // threads at once. The request URL is the request's path (with its query) resolved against the
 // base URL. Exactly the request's header fields are sent, with no default header or body of
 // curl's own; no redirect is followed; no cookie, cache, HSTS, alt-svc or netrc file is used;
-// TLS is always verified against the system's trust store. Connections, DNS answers and TLS
-// sessions are reused between requests.
+// TLS is always verified against the system's trust store, and the server's name is read from
+// its certificate's subjectAltName only. Connections, DNS answers and TLS sessions are reused
+// between requests.
 //
 // A response comes back whatever its status, with the header fields of the final response and
 // its body (absent when empty), cut at bodyLimit + 1 bytes. Failures without a response throw

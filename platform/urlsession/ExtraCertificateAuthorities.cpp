@@ -2,7 +2,6 @@
 
 #include <openssl/err.h>
 #include <openssl/pem.h>
-#include <openssl/ssl.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -32,22 +31,16 @@ ExtraCertificateAuthorities::ExtraCertificateAuthorities(const std::filesystem::
     }
 }
 
-bool ExtraCertificateAuthorities::installOn(CURL* handle) const {
-    return curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, &ExtraCertificateAuthorities::addToContext) ==
-               CURLE_OK &&
-           curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, this) == CURLE_OK;
-}
-
-CURLcode ExtraCertificateAuthorities::addToContext(CURL* /*handle*/, void* sslContext, void* self) {
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-    for (const auto& certificate : static_cast<const ExtraCertificateAuthorities*>(self)->certificates_) {
+bool ExtraCertificateAuthorities::addTo(SSL_CTX* context) const {
+    X509_STORE* store = SSL_CTX_get_cert_store(context);
+    for (const auto& certificate : certificates_) {
         // A certificate the store already holds is accepted as it is.
         if (X509_STORE_add_cert(store, certificate.get()) != 1) {
             ERR_clear_error();
-            return CURLE_SSL_CACERT_BADFILE;
+            return false;
         }
     }
-    return CURLE_OK;
+    return true;
 }
 
 }  // namespace UrlSession

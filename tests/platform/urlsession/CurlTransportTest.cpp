@@ -301,6 +301,7 @@ struct LoadFailureCase {
     std::chrono::seconds stallTimeout;
     const char* path;
     URLError::Code expected;
+    bool requestArrives;
 };
 
 using LoadFailure = CurlTransportTable<LoadFailureCase>;
@@ -317,19 +318,24 @@ TEST_P(LoadFailure, EndsInTheMatchingURLError) {
                                                     sample.baseURL(), "getDataStatus", {}));
               }),
               sample.expected);
+    EXPECT_EQ(server().requests().size(), sample.requestArrives ? 1U : 0U);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LoadFailure,
     testing::ValuesIn(std::vector<LoadFailureCase>{
         {"ClosedPort", [] { return *Url::URL::parse("https://127.0.0.1:" + closedPort()); }, true,
-         std::chrono::seconds(60), "/echo", URLError::Code::cannotConnectToHost},
+         std::chrono::seconds(60), "/echo", URLError::Code::cannotConnectToHost, false},
         {"UnknownHost", [] { return *Url::URL::parse("https://service.invalid"); }, true, std::chrono::seconds(60),
-         "/echo", URLError::Code::cannotFindHost},
+         "/echo", URLError::Code::cannotFindHost, false},
         {"UntrustedCertificate", [] { return server().baseURL(); }, false, std::chrono::seconds(60), "/echo",
-         URLError::Code::secureConnectionFailed},
+         URLError::Code::secureConnectionFailed, false},
+        {"HostOnlyInTheCommonName", [] { return server().misnamedBaseURL("common-name-only"); }, true,
+         std::chrono::seconds(60), "/echo", URLError::Code::secureConnectionFailed, false},
+        {"HostInTheCommonNameButNotTheAltName", [] { return server().misnamedBaseURL("other-alt-name"); }, true,
+         std::chrono::seconds(60), "/echo", URLError::Code::secureConnectionFailed, false},
         {"NoAnswer", [] { return server().baseURL(); }, true, std::chrono::seconds(1), "/silent",
-         URLError::Code::timedOut},
+         URLError::Code::timedOut, true},
     }),
     TestSupport::CaseName{});
 

@@ -5,8 +5,9 @@ Usage: https_test_server.py DIRECTORY
 Makes a throwaway certificate authority and a server certificate for 127.0.0.1 in DIRECTORY,
 listens on a free port of 127.0.0.1, writes that port to DIRECTORY/port once it listens, and
 appends one JSON line per request it receives to DIRECTORY/requests.jsonl before answering.
-The request path picks the answer (see Handler.answer). Stops on SIGTERM or when its parent
-process goes away.
+The request path picks the answer (see Handler.answer). Each misnamed certificate of local_ca is
+served the same way on a port of its own, written to DIRECTORY/<name>-port before DIRECTORY/port.
+Stops on SIGTERM or when its parent process goes away.
 """
 
 import http.server
@@ -23,13 +24,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import local_ca  # noqa: E402  (the shared throw-away CA)
 
 
-class Server(http.server.ThreadingHTTPServer):
-    daemon_threads = True
+class RequestLog:
+    """The connections and requests of every listening port, numbered and recorded in one file."""
 
-    def __init__(self, directory, context):
-        super().__init__(("127.0.0.1", 0), Handler)
-        self.socket = context.wrap_socket(self.socket, server_side=True, do_handshake_on_connect=False)
-        self.records = os.path.join(directory, "requests.jsonl")
+    def __init__(self, directory):
+        self.path = os.path.join(directory, "requests.jsonl")
         self.lock = threading.Lock()
         self.connections = 0
 
@@ -40,8 +39,17 @@ class Server(http.server.ThreadingHTTPServer):
 
     def record(self, entry):
         line = json.dumps(entry) + "\n"
-        with self.lock, open(self.records, "a", encoding="ascii") as file:
+        with self.lock, open(self.path, "a", encoding="ascii") as file:
             file.write(line)
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def __init__(self, log, context):
+        super().__init__(("127.0.0.1", 0), Handler)
+        self.socket = context.wrap_socket(self.socket, server_side=True, do_handshake_on_connect=False)
+        self.log = log
 
     def handle_error(self, request, client_address):
         # Refused handshakes and dropped connections are part of the tests.
@@ -55,7 +63,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def setup(self):
         super().setup()
-        self.connection_number = self.server.next_connection()
+        self.connection_number = self.server.log.next_connection()
 
     def log_message(self, format, *args):
         pass
@@ -63,7 +71,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_request(self):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length else b""
-        self.server.record({
+        self.server.log.record({
             "connection": self.connection_number,
             "method": self.command,
             "path": self.path,
@@ -149,7 +157,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 def main():
     directory = sys.argv[1]
-    server = Server(directory, local_ca.server_context(local_ca.generate(directory)))
+    certificates = local_ca.generate(directory, misnamed=True)
+    log = RequestLog(directory)
+    server = Server(log, local_ca.server_context(certificates))
 
     parent = os.getppid()
 
@@ -160,10 +170,17 @@ def main():
 
     threading.Thread(target=watch_parent, daemon=True).start()
 
-    port_file = os.path.join(directory, "port")
-    with open(port_file + ".part", "w", encoding="ascii") as file:
-        file.write(str(server.server_address[1]))
-    os.rename(port_file + ".part", port_file)
+    def write_port(name, port):
+        path = os.path.join(directory, name)
+        with open(path + ".part", "w", encoding="ascii") as file:
+            file.write(str(port))
+        os.rename(path + ".part", path)
+
+    for name in local_ca.MISNAMED:
+        misnamed = Server(log, local_ca.server_context(certificates, name))
+        threading.Thread(target=misnamed.serve_forever, daemon=True).start()
+        write_port(name + "-port", misnamed.server_address[1])
+    write_port("port", server.server_address[1])
     server.serve_forever()
 
 
