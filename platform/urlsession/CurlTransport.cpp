@@ -176,9 +176,11 @@ OpenAPIRuntime::ResponseWithBody CurlTransport::send(const OpenAPIRuntime::HTTPR
     if (!resources_->tlsContextSetup.installOn(handle)) {
         throw URLError(URLError::Code::unknown);
     }
-    setOption(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connectTimeout.count()));
-    setOption(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    setOption(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.stallTimeout.count()));
+    const auto& deadlines = options_.deadlines;
+    setOption(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(deadlines.connect.count()));
+    setOption(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(deadlines.request.count()));
+    setOption(handle, CURLOPT_LOW_SPEED_LIMIT, deadlines.lowSpeedBytesPerSecond);
+    setOption(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(deadlines.lowSpeedTime.count()));
     setOption(handle, CURLOPT_HTTPHEADER, headers.get());
     setMethodAndBody(handle, request.method, bytes);
     setOption(handle, CURLOPT_HEADERFUNCTION, &receiveHeaderLine);

@@ -28,6 +28,7 @@ using OpenAPIRuntime::HTTPRequest;
 using OpenAPIRuntime::ResponseWithBody;
 using TestSupport::LocalHttpsServer;
 using UrlSession::CurlTransport;
+using UrlSession::TransferDeadlines;
 using UrlSession::TransportOptions;
 using UrlSession::URLError;
 using Headers = std::vector<std::pair<std::string, std::string>>;
@@ -298,7 +299,7 @@ struct LoadFailureCase {
     const char* name;
     std::function<Url::URL()> baseURL;
     bool trustTestAuthority;
-    std::chrono::seconds stallTimeout;
+    TransferDeadlines deadlines;
     const char* path;
     URLError::Code expected;
     bool requestArrives;
@@ -309,7 +310,7 @@ using LoadFailure = CurlTransportTable<LoadFailureCase>;
 TEST_P(LoadFailure, EndsInTheMatchingURLError) {
     const auto& sample = GetParam();
     TransportOptions options;
-    options.stallTimeout = sample.stallTimeout;
+    options.deadlines = sample.deadlines;
     const auto transport = sample.trustTestAuthority ? trustingTransport(std::move(options))
                                                      : std::make_unique<CurlTransport>(std::move(options));
 
@@ -321,21 +322,31 @@ TEST_P(LoadFailure, EndsInTheMatchingURLError) {
     EXPECT_EQ(server().requests().size(), sample.requestArrives ? 1U : 0U);
 }
 
+// The answer trickles in at 20 bytes a second for 10 s, faster than nothing and slower than
+// any page needs.
+const std::string tricklingAnswer = "/trickle/20/200";
+
 INSTANTIATE_TEST_SUITE_P(
     Table, LoadFailure,
     testing::ValuesIn(std::vector<LoadFailureCase>{
-        {"ClosedPort", [] { return *Url::URL::parse("https://127.0.0.1:" + closedPort()); }, true,
-         std::chrono::seconds(60), "/echo", URLError::Code::cannotConnectToHost, false},
-        {"UnknownHost", [] { return *Url::URL::parse("https://service.invalid"); }, true, std::chrono::seconds(60),
-         "/echo", URLError::Code::cannotFindHost, false},
-        {"UntrustedCertificate", [] { return server().baseURL(); }, false, std::chrono::seconds(60), "/echo",
+        {"ClosedPort", [] { return *Url::URL::parse("https://127.0.0.1:" + closedPort()); }, true, {}, "/echo",
+         URLError::Code::cannotConnectToHost, false},
+        {"UnknownHost", [] { return *Url::URL::parse("https://service.invalid"); }, true, {}, "/echo",
+         URLError::Code::cannotFindHost, false},
+        {"UntrustedCertificate", [] { return server().baseURL(); }, false, {}, "/echo",
          URLError::Code::secureConnectionFailed, false},
-        {"HostOnlyInTheCommonName", [] { return server().misnamedBaseURL("common-name-only"); }, true,
-         std::chrono::seconds(60), "/echo", URLError::Code::secureConnectionFailed, false},
-        {"HostInTheCommonNameButNotTheAltName", [] { return server().misnamedBaseURL("other-alt-name"); }, true,
-         std::chrono::seconds(60), "/echo", URLError::Code::secureConnectionFailed, false},
-        {"NoAnswer", [] { return server().baseURL(); }, true, std::chrono::seconds(1), "/silent",
+        {"HostOnlyInTheCommonName", [] { return server().misnamedBaseURL("common-name-only"); }, true, {}, "/echo",
+         URLError::Code::secureConnectionFailed, false},
+        {"HostInTheCommonNameButNotTheAltName", [] { return server().misnamedBaseURL("other-alt-name"); }, true, {},
+         "/echo", URLError::Code::secureConnectionFailed, false},
+        {"NoAnswer", [] { return server().baseURL(); }, true, {.lowSpeedTime = std::chrono::seconds(1)}, "/silent",
          URLError::Code::timedOut, true},
+        {"TricklePastTheRequestDeadline", [] { return server().baseURL(); }, true,
+         {.request = std::chrono::seconds(1), .lowSpeedBytesPerSecond = 1, .lowSpeedTime = std::chrono::seconds(60)},
+         tricklingAnswer.c_str(), URLError::Code::timedOut, true},
+        {"TrickleBelowTheLowSpeed", [] { return server().baseURL(); }, true,
+         {.request = std::chrono::seconds(60), .lowSpeedBytesPerSecond = 1000, .lowSpeedTime = std::chrono::seconds(1)},
+         tricklingAnswer.c_str(), URLError::Code::timedOut, true},
     }),
     TestSupport::CaseName{});
 

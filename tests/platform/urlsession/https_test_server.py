@@ -92,6 +92,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer_stall()
         elif parts[0] == "silent":
             self.wait_for_client_to_leave()
+        elif parts[0] == "trickle":
+            self.answer_trickle(int(parts[1]), int(parts[2]))
         elif parts[0] == "early-hints":
             self.send_response_only(103)
             self.send_header("Link", "</style.css>; rel=preload")
@@ -146,12 +148,28 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.flush()
         self.wait_for_client_to_leave()
 
+    def answer_trickle(self, bytes_per_second, count):
+        # The body a byte at a time, as long as the client stays.
+        self.send_response(200)
+        self.send_header("Content-Length", str(count))
+        self.end_headers()
+        self.wfile.flush()
+        for _ in range(count):
+            if self.client_left(1 / bytes_per_second):
+                return
+            self.wfile.write(b"a")
+            self.wfile.flush()
+
+    def client_left(self, seconds):
+        readable, _, _ = select.select([self.connection], [], [], seconds)
+        if readable:
+            self.close_connection = True
+        return bool(readable)
+
     def wait_for_client_to_leave(self):
         deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            readable, _, _ = select.select([self.connection], [], [], 0.05)
-            if readable:
-                break
+        while time.monotonic() < deadline and not self.client_left(0.05):
+            pass
         self.close_connection = True
 
 
