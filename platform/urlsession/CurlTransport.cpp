@@ -35,6 +35,9 @@ void initialiseLibcurl() {
     }
 }
 
+// Why one of our callbacks made libcurl abort the transfer.
+enum class AbortCause { none, stopRequested, secondSend };
+
 // What one exchange's callbacks fill in.
 struct Exchange {
     std::size_t bodyLimit;
@@ -42,6 +45,8 @@ struct Exchange {
     ResponseHeaderCollector header;
     std::string body;
     bool overLimit = false;
+    int sends = 0;
+    AbortCause abortCause = AbortCause::none;
     std::exception_ptr callbackFailure;
 };
 
@@ -77,7 +82,39 @@ std::size_t receiveHeaderLine(char* data, std::size_t size, std::size_t count, v
 }
 
 int reportProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Exchange*>(context)->stop.stop_requested() ? 1 : 0;
+    auto& exchange = *static_cast<Exchange*>(context);
+    if (!exchange.stop.stop_requested()) {
+        return 0;
+    }
+    exchange.abortCause = AbortCause::stopRequested;
+    return 1;
+}
+
+// Called each time the request is about to go out on a connection. libcurl sends it again on a
+// new connection when a reused one dies before any answer, but the service may have handled it
+// already, and its proof must not be shown twice.
+int allowOnlyTheFirstSend(void* context, char*, char*, int, int) {
+    auto& exchange = *static_cast<Exchange*>(context);
+    if (++exchange.sends == 1) {
+        return CURL_PREREQFUNC_OK;
+    }
+    exchange.abortCause = AbortCause::secondSend;
+    return CURL_PREREQFUNC_ABORT;
+}
+
+URLError::Code failureCode(CURLcode result, const Exchange& exchange) {
+    if (exchange.stop.stop_requested()) {
+        return URLError::Code::cancelled;
+    }
+    if (result != CURLE_ABORTED_BY_CALLBACK) {
+        return urlErrorCode(result);
+    }
+    switch (exchange.abortCause) {
+        case AbortCause::stopRequested: return URLError::Code::cancelled;
+        case AbortCause::secondSend: return URLError::Code::networkConnectionLost;
+        case AbortCause::none: break;
+    }
+    return URLError::Code::unknown;
 }
 
 template <class Value>
@@ -156,7 +193,7 @@ OpenAPIRuntime::ResponseWithBody CurlTransport::send(const OpenAPIRuntime::HTTPR
     const std::optional<std::string> bytes =
         body ? std::optional<std::string>(body->collect(body->length())) : std::nullopt;
     const HeaderList headers = headerList(request.headerFields);
-    Exchange exchange{options_.bodyLimit, stop, {}, {}, false, nullptr};
+    Exchange exchange{options_.bodyLimit, stop, {}, {}, false, 0, AbortCause::none, nullptr};
 
     // Declared after everything the handle points to, so the lease ends (resetting the handle)
     // before any of it goes.
@@ -190,6 +227,8 @@ OpenAPIRuntime::ResponseWithBody CurlTransport::send(const OpenAPIRuntime::HTTPR
     setOption(handle, CURLOPT_NOPROGRESS, 0L);
     setOption(handle, CURLOPT_XFERINFOFUNCTION, &reportProgress);
     setOption(handle, CURLOPT_XFERINFODATA, &exchange);
+    setOption(handle, CURLOPT_PREREQFUNCTION, &allowOnlyTheFirstSend);
+    setOption(handle, CURLOPT_PREREQDATA, &exchange);
 
     const CURLcode result = curl_easy_perform(handle);
     if (exchange.callbackFailure) {
@@ -197,7 +236,7 @@ OpenAPIRuntime::ResponseWithBody CurlTransport::send(const OpenAPIRuntime::HTTPR
     }
     const bool cutAtLimit = result == CURLE_WRITE_ERROR && exchange.overLimit;
     if (result != CURLE_OK && !cutAtLimit) {
-        throw URLError(stop.stop_requested() ? URLError::Code::cancelled : urlErrorCode(result));
+        throw URLError(failureCode(result, exchange));
     }
     long status = 0;
     if (curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status < 100 || status > 999) {

@@ -30,6 +30,10 @@ struct TransportOptions {
 // its certificate's subjectAltName only. Connections, DNS answers and TLS sessions are reused
 // between requests.
 //
+// A request leaves at most once: when a reused connection dies under it, it is not sent again
+// on a new one (it may carry a one-time proof the service has already seen), and the exchange
+// ends with URLError(Code::networkConnectionLost).
+//
 // A response comes back whatever its status, with the header fields of the final response and
 // its body (absent when empty), cut at bodyLimit + 1 bytes. Failures without a response throw
 // URLError; a stop request ends the exchange with URLError(Code::cancelled), a passed deadline

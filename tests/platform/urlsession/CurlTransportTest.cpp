@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -349,6 +350,44 @@ INSTANTIATE_TEST_SUITE_P(
          tricklingAnswer.c_str(), URLError::Code::timedOut, true},
     }),
     TestSupport::CaseName{});
+
+struct DroppedAnswerCase {
+    const char* name;
+    HTTPMethod method;
+    std::optional<std::string> body;
+};
+
+using DroppedAnswer = CurlTransportTable<DroppedAnswerCase>;
+
+// The service reads the request on a kept connection and closes it without an answer; sent
+// again, the service would refuse its proof as replayed (401).
+TEST_P(DroppedAnswer, EndsAsALostConnectionWithoutSendingTheRequestAgain) {
+    const auto& sample = GetParam();
+    const auto transport = trustingTransport();
+    static_cast<void>(get(*transport, "/echo/first"));
+    const auto path = "/drop/" + std::string(sample.name) + std::to_string(std::random_device{}());
+    const std::optional<HTTPBody> body = sample.body ? std::optional<HTTPBody>(HTTPBody(*sample.body)) : std::nullopt;
+
+    EXPECT_EQ(failureCode([&] {
+                  static_cast<void>(transport->send(HTTPRequest{sample.method, path, {{"DPoP", "proof"}}}, body,
+                                                    server().baseURL(), "refreshSession", {}));
+              }),
+              URLError::Code::networkConnectionLost);
+
+    const auto seen = server().requests();
+    ASSERT_EQ(seen.size(), 2U);
+    EXPECT_EQ(seen[1].path, path);
+    EXPECT_EQ(seen[1].connection, seen[0].connection);
+    EXPECT_EQ(seen[1].body, sample.body.value_or(""));
+    EXPECT_EQ(get(*transport, "/echo/after").response.status, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DroppedAnswer,
+                         testing::ValuesIn(std::vector<DroppedAnswerCase>{
+                             {"Get", HTTPMethod::GET, std::nullopt},
+                             {"PostWithBody", HTTPMethod::POST, R"({"refreshToken":"r1"})"},
+                         }),
+                         TestSupport::CaseName{});
 
 TEST_F(CurlTransportTest, ReusesOneConnectionForRequestsInTurn) {
     const auto transport = trustingTransport();

@@ -31,6 +31,7 @@ class RequestLog:
         self.path = os.path.join(directory, "requests.jsonl")
         self.lock = threading.Lock()
         self.connections = 0
+        self.dropped = set()
 
     def next_connection(self):
         with self.lock:
@@ -41,6 +42,14 @@ class RequestLog:
         line = json.dumps(entry) + "\n"
         with self.lock, open(self.path, "a", encoding="ascii") as file:
             file.write(line)
+
+    def first_drop(self, key):
+        """True the first time `key` is dropped, False for every later request with it."""
+        with self.lock:
+            if key in self.dropped:
+                return False
+            self.dropped.add(key)
+            return True
 
 
 class Server(http.server.ThreadingHTTPServer):
@@ -92,6 +101,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer_stall()
         elif parts[0] == "silent":
             self.wait_for_client_to_leave()
+        elif parts[0] == "drop":
+            self.answer_drop(parts[1])
         elif parts[0] == "trickle":
             self.answer_trickle(int(parts[1]), int(parts[2]))
         elif parts[0] == "early-hints":
@@ -147,6 +158,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(b"a" * 100)
         self.wfile.flush()
         self.wait_for_client_to_leave()
+
+    def answer_drop(self, key):
+        # The request was read in full; the first one with this key loses its connection without
+        # an answer, as when a service goes away after handling it. A repeat is refused as a
+        # replay, as the service refuses a proof it has seen.
+        if self.server.log.first_drop(key):
+            self.close_connection = True
+        else:
+            self.answer_body(401, b'{"title":"replayed"}', [("Content-Type", "application/problem+json")])
 
     def answer_trickle(self, bytes_per_second, count):
         # The body a byte at a time, as long as the client stays.
