@@ -2,6 +2,7 @@
 
 #include <openssl/err.h>
 #include <openssl/pem.h>
+#include <openssl/x509v3.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -23,6 +24,11 @@ ExtraCertificateAuthorities::ExtraCertificateAuthorities(const std::filesystem::
     }
     while (X509* certificate = PEM_read_X509(file.get(), nullptr, nullptr, nullptr)) {
         certificates_.emplace_back(certificate);
+        // Decodes the certificate's extensions now, while no other thread sees it. OpenSSL decodes
+        // them on first use under the certificate's lock, but later users see they are done
+        // without taking it, so with every handle's trust store holding this one certificate a
+        // verification on one thread would read them unordered with their writing on another.
+        static_cast<void>(X509_check_purpose(certificate, -1, 0));
     }
     // The loop ends on the end of the file, which OpenSSL reports as an error of its own.
     ERR_clear_error();

@@ -400,17 +400,21 @@ TEST_F(CurlTransportTest, ReusesOneConnectionForRequestsInTurn) {
     EXPECT_EQ(seen[0].connection, seen[1].connection);
 }
 
-TEST_F(CurlTransportTest, ServesConcurrentRequestsFromManyThreads) {
+// Many threads on one transport, each alternating between kept connections and new ones (which
+// resume TLS sessions other threads stored), so handles, connections and TLS sessions change
+// hands between threads all the time. Under ThreadSanitizer this shows races in what they share.
+TEST_F(CurlTransportTest, ServesConcurrentRequestsFromManyThreadsOverKeptAndNewConnections) {
     const auto transport = trustingTransport();
-    constexpr int threads = 8;
-    constexpr int requestsEach = 5;
+    constexpr int threads = 16;
+    constexpr int requestsEach = 12;
     std::atomic<int> wrongAnswers = 0;
     {
         std::vector<std::jthread> workers;
         for (int thread = 0; thread < threads; ++thread) {
             workers.emplace_back([&, thread] {
                 for (int round = 0; round < requestsEach; ++round) {
-                    const auto path = "/echo/" + std::to_string(thread) + "/" + std::to_string(round);
+                    const auto path = std::string(round % 3 == 0 ? "/close/" : "/echo/") + std::to_string(thread) +
+                                      "/" + std::to_string(round);
                     const auto answer = get(*transport, path);
                     if (answer.response.status != 200 || bodyText(answer) != R"({"path": ")" + path + "\"}") {
                         ++wrongAnswers;

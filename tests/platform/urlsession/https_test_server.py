@@ -105,6 +105,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer_drop(parts[1])
         elif parts[0] == "trickle":
             self.answer_trickle(int(parts[1]), int(parts[2]))
+        elif parts[0] == "close":
+            self.close_connection = True
+            self.answer_body(200, json.dumps({"path": self.path}).encode(), [("Connection", "close")])
         elif parts[0] == "early-hints":
             self.send_response_only(103)
             self.send_header("Link", "</style.css>; rel=preload")
