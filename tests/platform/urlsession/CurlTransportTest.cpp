@@ -323,9 +323,10 @@ TEST_P(LoadFailure, EndsInTheMatchingURLError) {
     EXPECT_EQ(server().requests().size(), sample.requestArrives ? 1U : 0U);
 }
 
-// The answer trickles in at 20 bytes a second for 10 s, faster than nothing and slower than
-// any page needs.
-const std::string tricklingAnswer = "/trickle/20/200";
+// The answer trickles in at 20 bytes a second for 30 s, faster than nothing and slower than
+// any page needs. The request deadline below leaves the connection set-up time to spare on a
+// loaded machine and passes long before the trickle ends.
+const std::string tricklingAnswer = "/trickle/20/600";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LoadFailure,
@@ -343,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"NoAnswer", [] { return server().baseURL(); }, true, {.lowSpeedTime = std::chrono::seconds(1)}, "/silent",
          URLError::Code::timedOut, true},
         {"TricklePastTheRequestDeadline", [] { return server().baseURL(); }, true,
-         {.request = std::chrono::seconds(1), .lowSpeedBytesPerSecond = 1, .lowSpeedTime = std::chrono::seconds(60)},
+         {.request = std::chrono::seconds(3), .lowSpeedBytesPerSecond = 1, .lowSpeedTime = std::chrono::seconds(60)},
          tricklingAnswer.c_str(), URLError::Code::timedOut, true},
         {"TrickleBelowTheLowSpeed", [] { return server().baseURL(); }, true,
          {.request = std::chrono::seconds(60), .lowSpeedBytesPerSecond = 1000, .lowSpeedTime = std::chrono::seconds(1)},
