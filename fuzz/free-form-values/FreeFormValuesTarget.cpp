@@ -1,7 +1,8 @@
-// Free-form JSON values: what is written parses back equal, and equality is symmetric and agrees
-// with hashing. The input holds one or two documents, split at a NUL byte (which JSON text never
-// holds); each is also compared with its NFC and NFD spellings, which canonical equivalence
-// makes the interesting neighbours.
+// Free-form JSON values: what is written parses back equal, equality is symmetric and agrees with
+// hashing, and whole numbers keep their value. The input holds one or two documents, split at a
+// NUL byte (which JSON text never holds). The first is also compared with its NFC and NFD
+// spellings, which canonical equivalence makes the interesting neighbours, and, when it is an
+// object, with itself less one entry.
 
 #include "fuzz/support/Law.hpp"
 #include "platform/json/Errors.hpp"
@@ -13,9 +14,11 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,6 +80,33 @@ void requireWrittenValueParsesEqual(const Json::Value& value, std::int64_t hash)
     }
 }
 
+// A document that is one whole number written without an exponent ("-12", "7.000") holds exactly
+// that integer when it fits 64 bits, and no integer when it does not.
+void requireWholeNumberKept(std::string_view text, const Json::Value& value) {
+    constexpr std::string_view blanks = " \t\n\r";
+    text.remove_prefix(std::min(text.find_first_not_of(blanks), text.size()));
+    text.remove_suffix(text.size() - (text.find_last_not_of(blanks) + 1));
+    const bool negative = text.starts_with('-');
+    if (negative) text.remove_prefix(1);
+    const std::string_view digits = text.substr(0, text.find('.'));
+    const std::string_view fraction = digits.size() < text.size() ? text.substr(digits.size() + 1) : "0";
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos || fraction.empty() ||
+        fraction.find_first_not_of('0') != std::string_view::npos) {
+        return;
+    }
+    constexpr unsigned __int128 integerLimit = static_cast<unsigned __int128>(1) << 63;
+    unsigned __int128 magnitude = 0;
+    for (const char digit : digits) {
+        magnitude = magnitude * 10 + static_cast<unsigned>(digit - '0');
+        if (magnitude > integerLimit) break;
+    }
+    const bool fits = negative ? magnitude <= integerLimit : magnitude < integerLimit;
+    const __int128 written = negative ? -static_cast<__int128>(magnitude) : static_cast<__int128>(magnitude);
+    const std::int64_t* held = value.ifInteger();
+    Fuzz::requireLaw(fits ? held != nullptr && *held == written : held == nullptr,
+                     "a whole number is held as exactly its value");
+}
+
 struct HashedValue {
     Json::Value value;
     std::int64_t hash;
@@ -96,20 +126,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t split = input.find('\0');
 
-    std::vector<Json::Value> values;
-    for (const std::string_view text :
-         {input.substr(0, split), split == std::string_view::npos ? std::string_view{} : input.substr(split + 1)}) {
-        if (auto value = parsed(text)) values.push_back(std::move(*value));
-    }
-    if (values.empty()) return 0;
+    const std::string_view firstText = input.substr(0, split);
+    const std::string_view secondText = split == std::string_view::npos ? std::string_view{} : input.substr(split + 1);
+    std::optional<Json::Value> first = parsed(firstText);
+    if (!first) return 0;
+    requireWholeNumberKept(firstText, *first);
+    std::vector<Json::Value> values{*first};
+    if (auto second = parsed(secondText)) values.push_back(std::move(*second));
 
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
     const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
     Fuzz::requireLaw(U_SUCCESS(status), "the Unicode normalisers load");
-    const Json::Value first = values.front();
-    values.push_back(respelled(*nfc, first));
-    values.push_back(respelled(*nfd, first));
+    values.push_back(respelled(*nfc, *first));
+    values.push_back(respelled(*nfd, *first));
+    if (const Json::Object* object = first->ifObject(); object != nullptr && !object->empty()) {
+        values.push_back(Json::Object::fromEntries({object->begin(), std::prev(object->end())}));
+    }
 
     std::vector<HashedValue> hashed;
     for (Json::Value& value : values) {
