@@ -13,6 +13,7 @@
 #include "platform/json/Errors.hpp"
 #include "platform/json/Parse.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
