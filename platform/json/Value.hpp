@@ -34,7 +34,7 @@ public:
     // Sets the value under `key`, replacing what was there.
     Value& set(std::string key, Value value);
 
-    void reserve(std::size_t count) { entries_.reserve(count); }
+    void reserve(std::size_t count);
     [[nodiscard]] std::size_t size() const;
     [[nodiscard]] bool empty() const;
     [[nodiscard]] const_iterator begin() const;
@@ -97,6 +97,7 @@ private:
 };
 
 // Object's members use Value, so they are defined once Value is complete.
+inline void Object::reserve(std::size_t count) { entries_.reserve(count); }
 inline std::size_t Object::size() const { return entries_.size(); }
 inline bool Object::empty() const { return entries_.empty(); }
 inline Object::const_iterator Object::begin() const { return entries_.begin(); }
