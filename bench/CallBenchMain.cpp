@@ -1,37 +1,60 @@
-// The call-path rows of the performance table: proofs, authorised reads over loopback HTTPS, and
-// the client's own cost per read, each as a ratio to its anchor measured in the same run.
-//
-// Without flags every benchmark runs 9 times, interleaved at random, and rows use the medians.
+// The call-path rows of the performance goals, each a ratio measured in this run. `--smoke` runs
+// each row once on small inputs, for CI.
 
-#include "bench/Rows.hpp"
+#include "bench/CallRowGroups.hpp"
+#include "bench/Report.hpp"
 
 #include <sys/resource.h>
 
+#include <cstring>
+#include <exception>
 #include <iostream>
 #include <string>
-#include <vector>
+
+namespace {
+
+struct RowGroup {
+    const char* name;
+    void (*run)(const Bench::Settings&, Bench::Report&);
+};
+
+constexpr RowGroup rowGroups[] = {
+    {"proof", Bench::proofRows},
+    {"call", Bench::callRows},
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> defaults = {"--benchmark_repetitions=9", "--benchmark_enable_random_interleaving=true",
-                                         "--benchmark_min_time=0.2"};
-    std::vector<char*> arguments{argv[0]};
-    for (auto& flag : defaults) {
-        arguments.push_back(flag.data());
+    Bench::Settings settings;
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0) {
+            settings.smoke = true;
+            settings.rounds = 1;
+        } else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
+            settings.rounds = std::stoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+            only = argv[++i];
+        } else {
+            std::cerr << "usage: " << argv[0] << " [--smoke] [--rounds N] [--only proof|call]\n";
+            return 2;
+        }
     }
-    // Flags given on the command line come later, so they win.
-    arguments.insert(arguments.end(), argv + 1, argv + argc);
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-
-    Bench::RowReport report;
-    Bench::registerProofRows(report);
-    Bench::registerCallRows(report);
-    benchmark::RunSpecifiedBenchmarks(&report);
-    report.printRows(std::cout);
-
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::cout << "peak resident memory: " << usage.ru_maxrss / 1024 << " MiB\n";
-    benchmark::Shutdown();
+    try {
+        Bench::Report report(std::cout, settings);
+        for (const RowGroup& group : rowGroups) {
+            if (only.empty() || only == group.name) {
+                group.run(settings, report);
+            }
+        }
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        report.section("Memory");
+        report.measured("peak resident memory of the program", std::to_string(usage.ru_maxrss / 1024) + " MiB");
+    } catch (const std::exception& failure) {
+        std::cerr << "benchmark failed: " << failure.what() << '\n';
+        return 1;
+    }
     return 0;
 }

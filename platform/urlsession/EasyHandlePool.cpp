@@ -6,9 +6,7 @@ namespace UrlSession {
 
 EasyHandlePool::Lease::~Lease() { pool_.giveBack(handle_); }
 
-EasyHandlePool::EasyHandlePool(CURLSH* share, std::size_t maxIdle) : share_(share), maxIdle_(maxIdle) {
-    idle_.reserve(maxIdle_);  // so that giving a handle back never allocates
-}
+EasyHandlePool::EasyHandlePool(CURLSH* share) : share_(share) {}
 
 EasyHandlePool::~EasyHandlePool() {
     for (CURL* handle : idle_) {
@@ -24,31 +22,37 @@ EasyHandlePool::Lease EasyHandlePool::acquire() {
             idle_.pop_back();
             return Lease(*this, handle);
         }
+        idle_.reserve(made_ + 1);
+        ++made_;
     }
+    try {
+        return Lease(*this, newHandle(share_));
+    } catch (...) {
+        const std::lock_guard guard(mutex_);
+        --made_;
+        throw;
+    }
+}
+
+CURL* EasyHandlePool::newHandle(CURLSH* share) {
     CURL* handle = curl_easy_init();
     if (handle == nullptr) {
         throw std::runtime_error("No transfer handle could be made.");
     }
     // The share stays through every reset of the handle.
-    if (curl_easy_setopt(handle, CURLOPT_SHARE, share_) != CURLE_OK) {
+    if (curl_easy_setopt(handle, CURLOPT_SHARE, share) != CURLE_OK) {
         curl_easy_cleanup(handle);
         throw std::runtime_error("No transfer handle could be made.");
     }
-    return Lease(*this, handle);
+    return handle;
 }
 
 void EasyHandlePool::giveBack(CURL* handle) noexcept {
     // Drops the finished request's options (pointers into its buffers among them) but keeps
     // the open connections.
     curl_easy_reset(handle);
-    {
-        const std::lock_guard guard(mutex_);
-        if (idle_.size() < maxIdle_) {
-            idle_.push_back(handle);
-            return;
-        }
-    }
-    curl_easy_cleanup(handle);
+    const std::lock_guard guard(mutex_);
+    idle_.push_back(handle);
 }
 
 }  // namespace UrlSession

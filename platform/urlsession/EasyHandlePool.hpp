@@ -10,7 +10,9 @@ namespace UrlSession {
 
 // The idle easy handles of one transport. A handle keeps the connections it opened, so the next
 // request on it reuses them; a handle serves one request at a time, so no connection is ever
-// touched by two threads at once. The most recently returned handle is lent first.
+// touched by two threads at once. Every handle made is kept: as many stay idle as callers were
+// ever served at once, so a burst of callers as large as any before finds a connection each. The
+// most recently returned handle is lent first.
 class EasyHandlePool {
 public:
     // A handle lent for one request; given back, with every option reset, when the lease ends.
@@ -30,8 +32,8 @@ public:
         CURL* handle_;
     };
 
-    // Every handle joins `share`; at most `maxIdle` handles are kept when idle.
-    EasyHandlePool(CURLSH* share, std::size_t maxIdle);
+    // Every handle joins `share`.
+    explicit EasyHandlePool(CURLSH* share);
     ~EasyHandlePool();
 
     EasyHandlePool(const EasyHandlePool&) = delete;
@@ -43,10 +45,12 @@ public:
 private:
     void giveBack(CURL* handle) noexcept;
 
+    [[nodiscard]] static CURL* newHandle(CURLSH* share);
+
     CURLSH* share_;
-    std::size_t maxIdle_;
     std::mutex mutex_;
-    std::vector<CURL*> idle_;
+    std::size_t made_ = 0;
+    std::vector<CURL*> idle_;  // with room for all made_, so that giving one back never allocates
 };
 
 }  // namespace UrlSession

@@ -11,11 +11,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -427,6 +429,44 @@ TEST_F(CurlTransportTest, ServesConcurrentRequestsFromManyThreadsOverKeptAndNewC
 
     EXPECT_EQ(wrongAnswers, 0);
     EXPECT_EQ(server().requests().size(), static_cast<std::size_t>(threads * requestsEach));
+}
+
+// Every connection opened for callers at once stays open for later ones: a burst as large as
+// any before it, and requests in turn after it, need no new connection, so no new TLS handshake.
+TEST_F(CurlTransportTest, KeepsAConnectionForEveryCallerOfTheLargestBurst) {
+    const auto transport = trustingTransport();
+    constexpr int callers = 8;
+    constexpr int bursts = 3;
+    constexpr int inTurn = 4;
+    const std::string key = std::to_string(std::random_device{}());
+    std::atomic<int> wrongAnswers = 0;
+    for (int burst = 0; burst < bursts; ++burst) {
+        std::vector<std::jthread> workers;
+        for (int caller = 0; caller < callers; ++caller) {
+            workers.emplace_back([&, burst] {
+                // Held by the server until all the burst's requests are there together.
+                const auto path = "/gather/" + std::to_string(callers) + "/" + key + "-" + std::to_string(burst);
+                if (bodyText(get(*transport, path)) != R"({"path": ")" + path + "\"}") {
+                    ++wrongAnswers;
+                }
+            });
+        }
+    }
+    for (int request = 0; request < inTurn; ++request) {
+        static_cast<void>(get(*transport, "/echo/in-turn"));
+    }
+
+    EXPECT_EQ(wrongAnswers, 0);
+    const auto seen = server().requests();
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(bursts * callers + inTurn));
+    std::set<int> firstBurst;
+    std::set<int> later;
+    for (std::size_t index = 0; index < seen.size(); ++index) {
+        (index < callers ? firstBurst : later).insert(seen[index].connection);
+    }
+    EXPECT_EQ(firstBurst.size(), static_cast<std::size_t>(callers));
+    EXPECT_TRUE(std::includes(firstBurst.begin(), firstBurst.end(), later.begin(), later.end()))
+        << "the later requests went over " << later.size() << " connections, not all of the first burst's";
 }
 
 TEST(CurlTransport, RefusesAnExtraAuthorityFileWithoutCertificates) {

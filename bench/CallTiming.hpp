@@ -1,0 +1,31 @@
+#pragma once
+
+#include "bench/Measurement.hpp"
+
+#include <string>
+
+namespace Bench {
+
+// A contender that makes `calls` calls in a row.
+template <class Call>
+[[nodiscard]] Contender repeated(int calls, Call call) {
+    return {.run = [calls, call] {
+        for (int i = 0; i < calls; ++i) {
+            call();
+        }
+    }};
+}
+
+// The figures of the call-path rows: a timed batch of calls as time per call and as calls per
+// second.
+[[nodiscard]] inline double microsecondsPerCall(double batchMilliseconds, int calls) {
+    return batchMilliseconds * 1000 / calls;
+}
+[[nodiscard]] inline double callsPerSecond(double batchMilliseconds, int calls) {
+    return calls * 1000 / batchMilliseconds;
+}
+
+[[nodiscard]] std::string microseconds(double value);
+[[nodiscard]] std::string perSecond(double value);
+
+}  // namespace Bench
