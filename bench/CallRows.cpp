@@ -178,6 +178,9 @@ struct Readers {
 void callRows(const Settings& settings, Report& report) {
     Readers readers(settings);
     const int calls = readers.calls;
+    std::vector<double> bareProcessor;
+    std::vector<double> transportProcessor;
+    std::vector<double> sessionProcessor;
     const std::vector<Contender> contenders{
         repeated(calls, [&] { readers.bare[0]->get(); }),
         repeated(calls, [&] { readers.transportGet(); }),
@@ -189,9 +192,15 @@ void callRows(const Settings& settings, Report& report) {
                      readers.raw.signWithKeptContext();
                      readers.bare[0]->get();
                  }),
-        readers.together([&](int caller) { readers.bare[static_cast<std::size_t>(caller)]->get(); }),
-        readers.together([&](int) { readers.transportGet(); }),
-        readers.together([&](int) { readers.sessionRead(); }),
+        recordingProcessorTime(
+            readers.together([&](int caller) { readers.bare[static_cast<std::size_t>(caller)]->get(); }),
+            bareProcessor),
+        recordingProcessorTime(readers.together([&](int) { readers.transportGet(); }), transportProcessor),
+        recordingProcessorTime(readers.together([&](int) { readers.sessionRead(); }), sessionProcessor),
+        readers.together([&](int caller) {
+            readers.raw.signWithKeptContext();
+            readers.bare[static_cast<std::size_t>(caller)]->get();
+        }),
         repeated(calls, [&] { readers.offlineRead(); }),
         readers.together([&](int) { readers.offlineRead(); }),
         readers.together([&](int) { readers.raw.signWithKeptContext(); }),
@@ -214,10 +223,11 @@ void callRows(const Settings& settings, Report& report) {
     const double transportThroughput = callsPerSecond(medians[6], together);
     const double sessionThroughput = callsPerSecond(medians[7], together);
     // Every caller makes `calls` reads, so the round's time over them is the time one read takes.
-    const double offlineAlone = microsecondsPerCall(medians[8], calls);
-    const double offlineTogether = microsecondsPerCall(medians[9], calls);
+    const double signedBareThroughput = callsPerSecond(medians[8], together);
+    const double offlineAlone = microsecondsPerCall(medians[9], calls);
+    const double offlineTogether = microsecondsPerCall(medians[10], calls);
     const double rawSignAlone = rawSign;
-    const double rawSignTogether = microsecondsPerCall(medians[10], calls);
+    const double rawSignTogether = microsecondsPerCall(medians[11], calls);
 
     report.section("P3 authorised reads of " + readPath + " over loopback HTTPS; medians of " +
                    std::to_string(settings.rounds) + " interleaved rounds of " + std::to_string(calls) +
@@ -232,10 +242,21 @@ void callRows(const Settings& settings, Report& report) {
     report.measured("8 callers: bare libcurl, a warm handle each", perSecond(bareThroughput));
     report.measured("8 callers: one transport", perSecond(transportThroughput));
     report.measured("8 callers: one session", perSecond(sessionThroughput));
+    report.measured("8 callers: raw sign, then bare GET", perSecond(signedBareThroughput));
+    // What a read costs the machine (client, loopback server and kernel), which bounds the
+    // throughput once the processors are busy.
+    report.measured("8 callers: processor time a read, bare libcurl",
+                    microseconds(microsecondsPerCall(median(bareProcessor), together)));
+    report.measured("8 callers: processor time a read, transport",
+                    microseconds(microsecondsPerCall(median(transportProcessor), together)));
+    report.measured("8 callers: processor time a read, session",
+                    microseconds(microsecondsPerCall(median(sessionProcessor), together)));
     report.goal("P3 8 callers, transport / bare libcurl", times(transportThroughput / bareThroughput), ">= 0.8x",
                 transportThroughput / bareThroughput >= 0.8);
     report.goal("P3 8 callers, session / bare libcurl", times(sessionThroughput / bareThroughput), ">= 0.6x",
                 sessionThroughput / bareThroughput >= 0.6);
+    report.measured("8 callers: session / (raw sign, then bare GET)", times(sessionThroughput / signedBareThroughput));
+    report.measured("8 callers: (raw sign, then bare GET) / bare libcurl", times(signedBareThroughput / bareThroughput));
     report.goal("P3 new TLS handshakes once warm", std::to_string(newHandshakes), "0", newHandshakes == 0);
 
     report.section("P3 the client's own cost per read, the answer in memory");

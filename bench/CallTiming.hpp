@@ -3,6 +3,7 @@
 #include "bench/Measurement.hpp"
 
 #include <string>
+#include <vector>
 
 namespace Bench {
 
@@ -15,6 +16,12 @@ template <class Call>
         }
     }};
 }
+
+// The contender, also recording the processor time the whole process spent in each of its runs
+// (every thread's, the loopback server's too), in milliseconds.
+[[nodiscard]] Contender recordingProcessorTime(Contender contender, std::vector<double>& milliseconds);
+
+[[nodiscard]] double median(std::vector<double> samples);
 
 // The figures of the call-path rows: a timed batch of calls as time per call and as calls per
 // second.
