@@ -72,10 +72,11 @@ private:
     const OpenAPIRuntime::HTTPFields read_ = httpFields(readFields);
 };
 
-// A session signed in over the transport, its credentials in memory.
+// A session signed in over the transport, its credentials in the keyring held in memory.
 std::shared_ptr<AppSession> signedInSession(const std::string& baseURL,
-                                            std::shared_ptr<OpenAPIRuntime::Transport> transport) {
-    auto credentials = std::make_shared<KeychainCredentials>("bench", std::make_shared<Keychain::MemoryBackend>(),
+                                            std::shared_ptr<OpenAPIRuntime::Transport> transport,
+                                            std::shared_ptr<Keychain::MemoryBackend> keyring) {
+    auto credentials = std::make_shared<KeychainCredentials>("bench", std::move(keyring),
                                                              std::make_shared<LocalAuth::DeviceContextFactory>());
     credentials->write(EnrolmentRecord{"device-1", "client-1", "secret-1"}.encodedJSON(), CredentialAccounts::enrolment,
                        false);
@@ -159,9 +160,11 @@ struct Readers {
         options.extraCertificateAuthorities = server.certificateAuthority();
         return std::make_shared<UrlSession::CurlTransport>(std::move(options));
     }();
-    const std::shared_ptr<AppSession> session = signedInSession(server.baseURL(), transport);
+    // The keyring in memory logs every call; the log is emptied after each round.
+    const std::shared_ptr<Keychain::MemoryBackend> keyring = std::make_shared<Keychain::MemoryBackend>();
+    const std::shared_ptr<AppSession> session = signedInSession(server.baseURL(), transport, keyring);
     const std::shared_ptr<AppSession> offlineSession =
-        signedInSession("https://service.example", std::make_shared<InMemoryService>());
+        signedInSession("https://service.example", std::make_shared<InMemoryService>(), keyring);
     // Over as many bytes as the session's proof for the read signs.
     const RawSigner raw{[this] {
         const DPoPProof::Signer signer(std::make_shared<EnclaveSigningKey>(Enclave::P256SigningKey::generate(true)));
@@ -181,7 +184,7 @@ void callRows(const Settings& settings, Report& report) {
     std::vector<double> bareProcessor;
     std::vector<double> transportProcessor;
     std::vector<double> sessionProcessor;
-    const std::vector<Contender> contenders{
+    std::vector<Contender> contenders{
         repeated(calls, [&] { readers.bare[0]->get(); }),
         repeated(calls, [&] { readers.transportGet(); }),
         repeated(calls, [&] { readers.sessionRead(); }),
@@ -205,6 +208,9 @@ void callRows(const Settings& settings, Report& report) {
         readers.together([&](int) { readers.offlineRead(); }),
         readers.together([&](int) { readers.raw.signWithKeptContext(); }),
     };
+    for (auto& contender : contenders) {
+        contender.finish = [&readers] { readers.keyring->clearCalls(); };
+    }
     // Warm: every caller's handle has its connection, and the transport as many as it had callers.
     for (const auto& contender : contenders) {
         contender.run();

@@ -69,7 +69,7 @@ void decodeExtensions(X509_STORE* store) {
 TrustStore::TrustStore(SystemTrustLocations system, std::optional<ExtraCertificateAuthorities> extra)
     : system_(std::move(system)), extra_(std::move(extra)) {}
 
-TrustStore::StorePtr TrustStore::read(unsigned long verificationFlags) const {
+TrustStore::StorePtr TrustStore::read() const {
     StorePtr store(X509_STORE_new());
     if (!store) {
         return nullptr;
@@ -85,7 +85,9 @@ TrustStore::StorePtr TrustStore::read(unsigned long verificationFlags) const {
         return nullptr;
     }
     decodeExtensions(store.get());
-    if (X509_STORE_set_flags(store.get(), verificationFlags) != 1) {
+    // libcurl sets these on the store of each context it verifies with, after the context
+    // callback, so on this shared one too: set now, its setting them changes nothing.
+    if (X509_STORE_set_flags(store.get(), X509_V_FLAG_TRUSTED_FIRST | X509_V_FLAG_PARTIAL_CHAIN) != 1) {
         ERR_clear_error();
         return nullptr;
     }
@@ -95,8 +97,7 @@ TrustStore::StorePtr TrustStore::read(unsigned long verificationFlags) const {
 bool TrustStore::useIn(SSL_CTX* context) {
     const std::lock_guard lock(mutex_);
     if (!store_) {
-        const X509_VERIFY_PARAM* prepared = X509_STORE_get0_param(SSL_CTX_get_cert_store(context));
-        store_ = read(prepared != nullptr ? X509_VERIFY_PARAM_get_flags(prepared) : 0);
+        store_ = read();
         if (!store_) {
             return false;
         }

@@ -32,8 +32,8 @@ public:
 
     // Makes the shared store the context's, reading it on the first call. False, and the context
     // left as it was, when the system's file cannot be read or an extra authority is refused; the
-    // next call reads again. The context's verification flags at the first reading become the
-    // store's own, as the store replaces the one they were set on.
+    // next call reads again. The store trusts the first certificate of a chain that it holds
+    // (partial chains) and looks issuers up among its own certificates first, as libcurl's do.
     [[nodiscard]] bool useIn(SSL_CTX* context);
 
 private:
@@ -42,7 +42,7 @@ private:
     };
     using StorePtr = std::unique_ptr<X509_STORE, Free>;
 
-    [[nodiscard]] StorePtr read(unsigned long verificationFlags) const;
+    [[nodiscard]] StorePtr read() const;
 
     const SystemTrustLocations system_;
     const std::optional<ExtraCertificateAuthorities> extra_;

@@ -185,17 +185,4 @@ TEST_F(TrustStoreTest, AMissingSystemFileFailsUntilItIsThere) {
     EXPECT_EQ(trustedNames(context.get()), std::set<std::string>{"file CA"});
 }
 
-// libcurl sets its verification flags on the store it made for the context, which the shared
-// store replaces.
-TEST_F(TrustStoreTest, KeepsTheVerificationFlagsOfTheFirstContext) {
-    TrustStore store(SystemTrustLocations{bundle, std::nullopt}, std::nullopt);
-    const ContextPtr context = newContext();
-    X509_STORE_set_flags(SSL_CTX_get_cert_store(context.get()), X509_V_FLAG_PARTIAL_CHAIN);
-
-    ASSERT_TRUE(store.useIn(context.get()));
-    EXPECT_NE(X509_VERIFY_PARAM_get_flags(X509_STORE_get0_param(SSL_CTX_get_cert_store(context.get()))) &
-                  X509_V_FLAG_PARTIAL_CHAIN,
-              0UL);
-}
-
 }  // namespace
