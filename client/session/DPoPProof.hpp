@@ -35,8 +35,6 @@ class Signer {
 public:
     explicit Signer(std::shared_ptr<const DeviceSigningKey> key);
 
-    [[nodiscard]] const DeviceSigningKey& key() const { return *key_; }
-
     // makeProof with this signer's key.
     [[nodiscard]] std::string proof(std::string_view method, const Url::URL& url,
                                     const std::optional<std::string>& accessToken, Time::Instant date,
