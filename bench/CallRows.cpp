@@ -269,6 +269,9 @@ void callRows(const Settings& settings, Report& report) {
     report.measured("one thread", microseconds(offlineAlone));
     report.measured("each of 8 threads at once", microseconds(offlineTogether));
     report.measured("reference: raw sign, 8 threads at once / one", times(rawSignTogether / rawSignAlone));
+    // What the client adds to the growth that the machine and OpenSSL's signing show on their own.
+    report.measured("client growth / raw sign growth",
+                    times((offlineTogether / offlineAlone) / (rawSignTogether / rawSignAlone)));
     report.goal("P3 client cost per read, 8 threads / 1", times(offlineTogether / offlineAlone), "<= 1.5x",
                 offlineTogether / offlineAlone <= 1.5);
 }
