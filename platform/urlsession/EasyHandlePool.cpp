@@ -1,5 +1,7 @@
 #include "platform/urlsession/EasyHandlePool.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace UrlSession {
@@ -9,8 +11,8 @@ EasyHandlePool::Lease::~Lease() { pool_.giveBack(handle_); }
 EasyHandlePool::EasyHandlePool(CURLSH* share) : share_(share) {}
 
 EasyHandlePool::~EasyHandlePool() {
-    for (CURL* handle : idle_) {
-        curl_easy_cleanup(handle);
+    for (const Idle& idle : idle_) {
+        curl_easy_cleanup(idle.handle);
     }
 }
 
@@ -18,8 +20,12 @@ EasyHandlePool::Lease EasyHandlePool::acquire() {
     {
         const std::lock_guard guard(mutex_);
         if (!idle_.empty()) {
-            CURL* handle = idle_.back();
-            idle_.pop_back();
+            const auto mine = std::find_if(idle_.rbegin(), idle_.rend(), [](const Idle& idle) {
+                return idle.lastUser == std::this_thread::get_id();
+            });
+            const auto chosen = mine != idle_.rend() ? std::prev(mine.base()) : std::prev(idle_.end());
+            CURL* handle = chosen->handle;
+            idle_.erase(chosen);
             return Lease(*this, handle);
         }
         idle_.reserve(made_ + 1);
@@ -52,7 +58,7 @@ void EasyHandlePool::giveBack(CURL* handle) noexcept {
     // the open connections.
     curl_easy_reset(handle);
     const std::lock_guard guard(mutex_);
-    idle_.push_back(handle);
+    idle_.push_back({handle, std::this_thread::get_id()});
 }
 
 }  // namespace UrlSession

@@ -14,8 +14,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <set>
 #include <string>
@@ -467,6 +470,45 @@ TEST_F(CurlTransportTest, KeepsAConnectionForEveryCallerOfTheLargestBurst) {
     EXPECT_EQ(firstBurst.size(), static_cast<std::size_t>(callers));
     EXPECT_TRUE(std::includes(firstBurst.begin(), firstBurst.end(), later.begin(), later.end()))
         << "the later requests went over " << later.size() << " connections, not all of the first burst's";
+}
+
+// Callers that take turns after a burst each get back the connection of their own first request,
+// not the one the caller before them gave back.
+TEST_F(CurlTransportTest, GivesEachCallerBackTheConnectionItUsedLast) {
+    const auto transport = trustingTransport();
+    constexpr int callers = 3;
+    constexpr int turnsEach = 3;
+    const std::string key = std::to_string(std::random_device{}());
+    std::mutex mutex;
+    std::condition_variable turnTaken;
+    int turn = 0;
+    {
+        std::vector<std::jthread> workers;
+        for (int caller = 0; caller < callers; ++caller) {
+            workers.emplace_back([&, caller] {
+                static_cast<void>(get(*transport, "/gather/" + std::to_string(callers) + "/" + key + "/" +
+                                                      std::to_string(caller) + "/first"));
+                for (int round = 0; round < turnsEach; ++round) {
+                    std::unique_lock lock(mutex);
+                    turnTaken.wait(lock, [&] { return turn % callers == caller; });
+                    static_cast<void>(get(*transport, "/echo/" + key + "/" + std::to_string(caller) + "/turn"));
+                    ++turn;
+                    turnTaken.notify_all();
+                }
+            });
+        }
+    }
+
+    std::map<int, std::set<int>> connectionsOf;
+    for (const auto& request : server().requests()) {
+        const auto caller = request.path.find(key + "/");
+        ASSERT_NE(caller, std::string::npos) << request.path;
+        connectionsOf[request.path[caller + key.size() + 1] - '0'].insert(request.connection);
+    }
+    ASSERT_EQ(connectionsOf.size(), static_cast<std::size_t>(callers));
+    for (const auto& [caller, connections] : connectionsOf) {
+        EXPECT_EQ(connections.size(), 1U) << "caller " << caller;
+    }
 }
 
 TEST(CurlTransport, RefusesAnExtraAuthorityFileWithoutCertificates) {
