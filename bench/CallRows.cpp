@@ -160,8 +160,9 @@ struct Readers {
         options.extraCertificateAuthorities = server.certificateAuthority();
         return std::make_shared<UrlSession::CurlTransport>(std::move(options));
     }();
-    // The keyring in memory logs every call; the log is emptied after each round.
-    const std::shared_ptr<Keychain::MemoryBackend> keyring = std::make_shared<Keychain::MemoryBackend>();
+    // The keyring in memory, without the call log that tests read.
+    const std::shared_ptr<Keychain::MemoryBackend> keyring =
+        std::make_shared<Keychain::MemoryBackend>(Keychain::MemoryBackend::CallLog::none);
     const std::shared_ptr<AppSession> session = signedInSession(server.baseURL(), transport, keyring);
     const std::shared_ptr<AppSession> offlineSession =
         signedInSession("https://service.example", std::make_shared<InMemoryService>(), keyring);
@@ -208,9 +209,6 @@ void callRows(const Settings& settings, Report& report) {
         readers.together([&](int) { readers.offlineRead(); }),
         readers.together([&](int) { readers.raw.signWithKeptContext(); }),
     };
-    for (auto& contender : contenders) {
-        contender.finish = [&readers] { readers.keyring->clearCalls(); };
-    }
     // Warm: every caller's handle has its connection, and the transport as many as it had callers.
     for (const auto& contender : contenders) {
         contender.run();

@@ -26,12 +26,15 @@ Keychain::ItemKey KeychainCredentials::baseQuery(std::string_view account) const
 }
 
 std::shared_mutex& KeychainCredentials::accountLock(std::string_view account) {
-    const std::lock_guard lock(accountLocksMutex_);
-    auto found = accountLocks_.find(account);
-    if (found == accountLocks_.end()) {
-        found = accountLocks_.try_emplace(std::string(account)).first;
+    {
+        // Every account but the first use of one is only looked up, by many readers at once.
+        const std::shared_lock lookup(accountLocksMutex_);
+        if (const auto found = accountLocks_.find(account); found != accountLocks_.end()) {
+            return found->second;
+        }
     }
-    return found->second;
+    const std::lock_guard insert(accountLocksMutex_);
+    return accountLocks_.try_emplace(std::string(account)).first->second;
 }
 
 std::optional<std::vector<std::uint8_t>> KeychainCredentials::read(std::string_view account) {

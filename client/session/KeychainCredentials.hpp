@@ -45,6 +45,6 @@ private:
     const std::string service_;
     const std::shared_ptr<Keychain::Backend> backend_;
     const std::shared_ptr<const LocalAuth::ContextFactory> biometrics_;
-    std::mutex accountLocksMutex_;
+    std::shared_mutex accountLocksMutex_;
     std::map<std::string, std::shared_mutex, std::less<>> accountLocks_;
 };

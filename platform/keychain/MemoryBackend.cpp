@@ -12,6 +12,10 @@ bool needsBiometry(const Protection& protection) {
 }  // namespace
 
 void MemoryBackend::log(Operation operation, const ItemKey& item) {
+    if (log_ == CallLog::none) {
+        return;
+    }
+    const std::lock_guard lock(callsMutex_);
     calls_.push_back({operation, item});
 }
 
@@ -24,7 +28,7 @@ std::optional<Status> MemoryBackend::injectedFailure(Operation operation, const 
 }
 
 CopyResult MemoryBackend::copyMatching(const CopyQuery& query) {
-    const std::lock_guard lock(mutex_);
+    const std::shared_lock lock(mutex_);
     log(Operation::copyMatching, query.item);
     if (const auto answer = copyAnswers_.find(query.item.account); answer != copyAnswers_.end()) {
         return answer->second;
@@ -110,18 +114,18 @@ void MemoryBackend::setBiometricPrompt(std::function<bool(const std::string& rea
 }
 
 std::vector<MemoryBackend::Call> MemoryBackend::calls() const {
-    const std::lock_guard lock(mutex_);
+    const std::lock_guard lock(callsMutex_);
     return calls_;
 }
 
 void MemoryBackend::clearCalls() {
-    const std::lock_guard lock(mutex_);
+    const std::lock_guard lock(callsMutex_);
     calls_.clear();
 }
 
 std::optional<MemoryBackend::StoredItem> MemoryBackend::item(const std::string& service,
                                                              const std::string& account) const {
-    const std::lock_guard lock(mutex_);
+    const std::shared_lock lock(mutex_);
     const auto found = items_.find({service, account});
     if (found == items_.end()) {
         return std::nullopt;
@@ -130,7 +134,7 @@ std::optional<MemoryBackend::StoredItem> MemoryBackend::item(const std::string& 
 }
 
 std::size_t MemoryBackend::itemCount() const {
-    const std::lock_guard lock(mutex_);
+    const std::shared_lock lock(mutex_);
     return items_.size();
 }
 
