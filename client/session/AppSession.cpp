@@ -60,6 +60,14 @@ bool lostConnection(std::exception_ptr error) {
     return false;
 }
 
+// What the session keeps, lent to a client that lives for one of its calls: a pointer that owns
+// nothing, so handing it on counts no owners. Counting them on every read would have every
+// thread that reads write the same few cache lines.
+template <class Kept>
+std::shared_ptr<Kept> borrowed(const std::shared_ptr<Kept>& kept) {
+    return std::shared_ptr<Kept>(std::shared_ptr<void>(), kept.get());
+}
+
 // Runs a step whose every failure leaves as a ClientFailure.
 template <class Step>
 auto mappingFailures(Step&& step) -> decltype(step()) {
@@ -126,6 +134,7 @@ AppSession::AppSession(ClientConfiguration configuration, std::shared_ptr<const 
     : configuration_(std::move(configuration)),
       key_(std::move(key)),
       proofs_(std::make_shared<const DPoPProof::Signer>(key_)),
+      dates_(std::make_shared<const ContractDateTranscoder>()),
       credentials_(std::move(credentials)),
       transport_(std::move(transport)),
       clock_(std::move(clock)) {}
@@ -260,19 +269,21 @@ std::string AppSession::awaitRefresh(const JoinedRefresh& joined) {
 
 Client AppSession::serviceClient(const std::string& clientID, const std::string& secret,
                                  std::optional<std::string> token) const {
-    OpenAPIRuntime::Configuration runtime{std::make_shared<const ContractDateTranscoder>(),
+    OpenAPIRuntime::Configuration runtime{borrowed(dates_),
                                           Json::WriteOptions::sortedKeys | Json::WriteOptions::prettyPrinted};
-    auto boundary =
-        std::make_shared<RequestBoundary>(configuration_, proofs_, clientID, secret, std::move(token), clock_);
-    return Client(configuration_.baseURL(), std::move(runtime), transport_, {std::move(boundary)});
+    auto boundary = std::make_shared<RequestBoundary>(configuration_, borrowed(proofs_), clientID, secret,
+                                                      std::move(token), borrowed(clock_));
+    return Client(configuration_.baseURL(), std::move(runtime), borrowed(transport_), {std::move(boundary)});
 }
 
 std::string AppSession::currentAccessToken() {
     JoinedRefresh joined;
+    // Read before the lock, which every read takes twice: the test then sees the token as it was
+    // a moment after this, when one adopted meanwhile expires later still.
+    const Time::Instant now = clock_->now();
     {
         const std::unique_lock lock(mutex_);
         // The expiry test and the join or start of a refresh are one step.
-        const Time::Instant now = clock_->now();
         if (accessToken_ && expiresAt_ > now) {
             return *accessToken_;
         }

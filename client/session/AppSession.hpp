@@ -7,6 +7,7 @@
 #include "client/session/DPoPProof.hpp"
 #include "client/session/DeviceSigningKey.hpp"
 #include "client/session/SessionReads.hpp"
+#include "platform/json/DateTranscoder.hpp"
 #include "platform/openapi/Transport.hpp"
 #include "platform/time/Clock.hpp"
 
@@ -106,7 +107,8 @@ private:
     // takes it out of flight.
     [[nodiscard]] std::string awaitRefresh(const JoinedRefresh& joined);
 
-    // A client for one operation; builds, never sends.
+    // A client for one operation, to be dropped before the operation returns: it borrows the
+    // session's signer, clock, date coding and transport. Builds, never sends.
     [[nodiscard]] Client serviceClient(const std::string& clientID, const std::string& secret,
                                        std::optional<std::string> token) const;
     // The access token to send now: the held one while it is valid, else the one of the refresh
@@ -124,6 +126,7 @@ private:
     const ClientConfiguration configuration_;
     const std::shared_ptr<const DeviceSigningKey> key_;
     const std::shared_ptr<const DPoPProof::Signer> proofs_;  // of key_
+    const std::shared_ptr<const Json::DateTranscoder> dates_;
     const std::shared_ptr<CredentialStore> credentials_;
     const std::shared_ptr<OpenAPIRuntime::Transport> transport_;
     const std::shared_ptr<const Time::Clock> clock_;
