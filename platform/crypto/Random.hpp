@@ -14,11 +14,12 @@ public:
     RandomError() : std::runtime_error("The random number generator failed.") {}
 };
 
-// Bytes from the cryptographically secure generator; fails with RandomError.
+// Bytes from OpenSSL's cryptographically secure generator; fails with RandomError.
 [[nodiscard]] Bytes randomBytes(std::size_t count);
 
 // A new random (version 4) UUID as 36 characters: upper-case hexadecimal digits in groups of
-// 8-4-4-4-12 joined by "-". Fails with RandomError.
+// 8-4-4-4-12 joined by "-", its random bits from the kernel's cryptographically secure generator.
+// Fails with RandomError.
 [[nodiscard]] std::string randomUUIDString();
 
 }  // namespace Crypto
