@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/urlsession/DirectoryAuthorities.hpp"
 #include "platform/urlsession/ExtraCertificateAuthorities.hpp"
 
 #include <openssl/ssl.h>
@@ -19,10 +20,12 @@ struct SystemTrustLocations {
     std::optional<std::filesystem::path> directory;
 };
 
-// The certificate authorities every TLS connection of a transport verifies against: the system's,
-// and the extra ones when there are any. Read on the first connection and then shared by every
-// TLS context, where reading the system's file for each new connection costs tens of
-// milliseconds. Safe to use from any number of threads at once.
+// The certificate authorities every TLS connection of the transports that share it verifies
+// against: the system's, and the extra ones when there are any. The system's file and the extra
+// ones are read on the first connection and then shared by every TLS context, where reading the
+// system's file for each new connection costs tens of milliseconds; the system's directory is
+// looked in as libcurl's own stores look in it, for a name the store holds no certificate of.
+// Safe to use from any number of threads at once.
 class TrustStore {
 public:
     TrustStore(SystemTrustLocations system, std::optional<ExtraCertificateAuthorities> extra);
@@ -42,11 +45,13 @@ private:
     };
     using StorePtr = std::unique_ptr<X509_STORE, Free>;
 
-    [[nodiscard]] StorePtr read() const;
+    // Under the lock: makes the store, false when it cannot.
+    [[nodiscard]] bool read();
 
     const SystemTrustLocations system_;
     const std::optional<ExtraCertificateAuthorities> extra_;
     std::mutex mutex_;
+    std::unique_ptr<DirectoryAuthorities> directory_;  // before the store, which goes first
     StorePtr store_;
 };
 
