@@ -115,7 +115,8 @@ void SessionModel::prepareSession(const QString& server, bool synthetic, Prepare
                 prepared(failure);
                 return;
             }
-            setSession(AppSession::create(configuration, *key, credentials, setup_.transport));
+            setSession(AppSession::create(configuration, *key, credentials,
+                                          setup_.transport ? setup_.transport() : nullptr));
             prepared(nullptr);
         });
 }

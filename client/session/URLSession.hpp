@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <memory>
 
+namespace UrlSession {
+class TrustStore;
+}
+
 // The transport a session uses when it is given none: HTTPS (or HTTP) over libcurl with no
 // cache, no cookies and no redirects followed, TLS verified against the system's trust store,
 // response bodies kept to one byte past 8,388,608, a request never sent twice, and every request
@@ -15,3 +19,10 @@
 // service. Fails with std::runtime_error when the file holds no readable certificate.
 [[nodiscard]] std::shared_ptr<OpenAPIRuntime::Transport> makeURLSession(
     const std::filesystem::path& extraCertificateAuthorities);
+
+// The system's certificate authorities, for URL sessions to share: read by the first connection
+// of any of them, and then kept for all. Reads nothing yet.
+[[nodiscard]] std::shared_ptr<UrlSession::TrustStore> systemURLSessionTrust();
+
+// The first kind, verifying against a trust store it shares with other URL sessions.
+[[nodiscard]] std::shared_ptr<OpenAPIRuntime::Transport> makeURLSession(std::shared_ptr<UrlSession::TrustStore> trust);

@@ -160,9 +160,14 @@ void setMethodAndBody(CURL* handle, HTTPMethod method, const std::optional<std::
 
 }  // namespace
 
+std::shared_ptr<TrustStore> systemTrustStore(const std::optional<std::filesystem::path>& extraCertificateAuthorities) {
+    initialiseLibcurl();
+    return TlsContextSetup::systemTrustStore(extraCertificateAuthorities);
+}
+
 struct CurlTransport::Resources {
-    explicit Resources(const TransportOptions& options)
-        : tlsContextSetup(options.extraCertificateAuthorities), handles(share.handle()) {}
+    explicit Resources(std::shared_ptr<TrustStore> trustStore)
+        : tlsContextSetup(std::move(trustStore)), handles(share.handle()) {}
 
     TlsContextSetup tlsContextSetup;
     SessionShare share;
@@ -170,8 +175,14 @@ struct CurlTransport::Resources {
 };
 
 CurlTransport::CurlTransport(TransportOptions options) : options_(std::move(options)) {
+    if (options_.trustStore && options_.extraCertificateAuthorities) {
+        throw std::invalid_argument("A shared trust store holds the extra certificate authorities itself.");
+    }
     initialiseLibcurl();
-    resources_ = std::make_unique<Resources>(options_);
+    if (!options_.trustStore) {
+        options_.trustStore = TlsContextSetup::systemTrustStore(options_.extraCertificateAuthorities);
+    }
+    resources_ = std::make_unique<Resources>(options_.trustStore);
 }
 
 CurlTransport::~CurlTransport() = default;

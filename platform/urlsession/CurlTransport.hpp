@@ -2,6 +2,7 @@
 
 #include "platform/openapi/Transport.hpp"
 #include "platform/urlsession/TransferDeadlines.hpp"
+#include "platform/urlsession/TrustStore.hpp"
 
 #include <cstddef>
 #include <filesystem>
@@ -18,9 +19,19 @@ struct TransportOptions {
     // builds the transport sets it (tests against a local service); nothing reads it from the
     // environment.
     std::optional<std::filesystem::path> extraCertificateAuthorities;
+    // The certificate authorities to verify against, shared with other transports, so that what
+    // they read is read once: set instead of the extra ones (which then belong to the store).
+    // Without it the transport makes its own systemTrustStore(extraCertificateAuthorities).
+    std::shared_ptr<TrustStore> trustStore;
     // The product keeps the defaults; tests shorten them.
     TransferDeadlines deadlines;
 };
+
+// The system's certificate authorities, where libcurl reads them, and those of the PEM file when
+// there is one, for transports to share; reads nothing yet. Fails with std::runtime_error when
+// libcurl cannot be set up or the file holds no readable certificate.
+[[nodiscard]] std::shared_ptr<TrustStore> systemTrustStore(
+    const std::optional<std::filesystem::path>& extraCertificateAuthorities = std::nullopt);
 
 // Sends requests over libcurl, one easy handle per request at a time; safe to call from many
 // threads at once. The request URL is the request's path (with its query) resolved against the
@@ -41,12 +52,16 @@ struct TransportOptions {
 class CurlTransport final : public OpenAPIRuntime::Transport {
 public:
     // Fails with std::runtime_error when libcurl cannot be set up or the extra certificate file
-    // holds no readable certificate.
+    // holds no readable certificate, and with std::invalid_argument when the options name both a
+    // shared trust store and extra certificate authorities.
     explicit CurlTransport(TransportOptions options = {});
     ~CurlTransport() override;
 
     CurlTransport(const CurlTransport&) = delete;
     CurlTransport& operator=(const CurlTransport&) = delete;
+
+    // The store this transport verifies servers against, its own or the one it was given.
+    [[nodiscard]] const std::shared_ptr<TrustStore>& trustStore() const { return options_.trustStore; }
 
     [[nodiscard]] OpenAPIRuntime::ResponseWithBody send(const OpenAPIRuntime::HTTPRequest& request,
                                                         const std::optional<OpenAPIRuntime::HTTPBody>& body,

@@ -36,8 +36,12 @@ std::optional<ExtraCertificateAuthorities> extraAuthorities(const std::optional<
 
 }  // namespace
 
-TlsContextSetup::TlsContextSetup(const std::optional<std::filesystem::path>& extraCertificateAuthorities)
-    : trustStore_(libcurlDefaults(), extraAuthorities(extraCertificateAuthorities)) {}
+TlsContextSetup::TlsContextSetup(std::shared_ptr<TrustStore> trustStore) : trustStore_(std::move(trustStore)) {}
+
+std::shared_ptr<TrustStore> TlsContextSetup::systemTrustStore(
+    const std::optional<std::filesystem::path>& extraCertificateAuthorities) {
+    return std::make_shared<TrustStore>(libcurlDefaults(), extraAuthorities(extraCertificateAuthorities));
+}
 
 bool TlsContextSetup::installOn(CURL* handle) {
     // libcurl reads no certificate authorities of its own: the callback hands the context ours.
@@ -53,7 +57,7 @@ CURLcode TlsContextSetup::prepare(CURL* /*handle*/, void* sslContext, void* self
     if (!requireSubjectAltName(context)) {
         return CURLE_SSL_CERTPROBLEM;
     }
-    if (!setup.trustStore_.useIn(context)) {
+    if (!setup.trustStore_->useIn(context)) {
         return CURLE_SSL_CACERT_BADFILE;
     }
     return CURLE_OK;

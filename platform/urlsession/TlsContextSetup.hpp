@@ -5,19 +5,23 @@
 #include <curl/curl.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 namespace UrlSession {
 
 // What every TLS context of the handles it is installed on gets before its handshake: the rule
-// that the server's name is read from the subjectAltName only, and the transport's one trust
-// store (the system's certificate authorities, where libcurl would read them, and the extra ones
-// when there are any) in place of a store libcurl reads for each connection.
+// that the server's name is read from the subjectAltName only, and one trust store in place of a
+// store libcurl reads for each connection.
 class TlsContextSetup {
 public:
-    // libcurl must be initialised. Fails with std::runtime_error when the extra authorities
-    // cannot be read.
-    explicit TlsContextSetup(const std::optional<std::filesystem::path>& extraCertificateAuthorities);
+    explicit TlsContextSetup(std::shared_ptr<TrustStore> trustStore);
+
+    // The system's certificate authorities, where libcurl would read them, and those of the PEM
+    // file when there is one; nothing is read yet. libcurl must be initialised. Fails with
+    // std::runtime_error when the file holds no readable certificate.
+    [[nodiscard]] static std::shared_ptr<TrustStore> systemTrustStore(
+        const std::optional<std::filesystem::path>& extraCertificateAuthorities);
 
     // Sets the TLS options of `handle`; this object must outlive the handle's requests. Returns
     // false when libcurl refuses one.
@@ -26,7 +30,7 @@ public:
 private:
     static CURLcode prepare(CURL* handle, void* sslContext, void* self);
 
-    TrustStore trustStore_;
+    const std::shared_ptr<TrustStore> trustStore_;
 };
 
 }  // namespace UrlSession

@@ -87,6 +87,16 @@ TEST_F(PrepareSession, APresentSessionIsKeptWhateverTheServer) {
     EXPECT_EQ(services().size(), 1u);
 }
 
+TEST_F(PrepareSession, EverySessionSendsThroughATransportOfItsOwnFromTheSetup) {
+    ASSERT_EQ(prepare("https://svc.example"), nullptr);
+    EXPECT_EQ(transportsHandedOut(), 1);
+    // "Change server".
+    model.setSession(nullptr);
+
+    ASSERT_EQ(prepare("https://other.example"), nullptr);
+    EXPECT_EQ(transportsHandedOut(), 2);
+}
+
 struct UnusableServer {
     const char* name;
     const char* server;

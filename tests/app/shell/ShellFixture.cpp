@@ -30,7 +30,10 @@ SessionSetup ShellFixture::setup() {
                             --stores->live;
                         }};
             },
-            transport};
+            [stores = stores_, transport = transport] {
+                ++stores->transports;
+                return transport;
+            }};
 }
 
 std::vector<std::string> ShellFixture::services() const {

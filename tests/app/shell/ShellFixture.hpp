@@ -23,6 +23,8 @@ protected:
     [[nodiscard]] SessionSetup setup();
     [[nodiscard]] std::vector<std::string> services() const;
     [[nodiscard]] std::vector<std::string> sentOperations() const;
+    // How many sessions the model asked for a transport.
+    [[nodiscard]] int transportsHandedOut() const { return stores_->transports; }
 
     // The answers of a device that enrols and signs in, and of both tabs' reads.
     void answerAsTheService();
@@ -35,6 +37,7 @@ private:
         std::mutex mutex;
         std::vector<std::string> services;
         std::atomic<int> live{0};
+        std::atomic<int> transports{0};
     };
     std::shared_ptr<Stores> stores_ = std::make_shared<Stores>();
 };

@@ -15,12 +15,14 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -509,6 +511,34 @@ TEST_F(CurlTransportTest, GivesEachCallerBackTheConnectionItUsedLast) {
     for (const auto& [caller, connections] : connectionsOf) {
         EXPECT_EQ(connections.size(), 1U) << "caller " << caller;
     }
+}
+
+// The second transport's connection is new and resumes no TLS session of the first's, so it
+// verifies the server against the shared store, whose file is gone by then.
+TEST_F(CurlTransportTest, TransportsSharingATrustStoreReadItsAuthoritiesOnce) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("tallowmar-shared-trust-" + std::to_string(getpid()) + ".pem");
+    std::filesystem::copy_file(server().certificateAuthority(), file, std::filesystem::copy_options::overwrite_existing);
+    TransportOptions options;
+    options.trustStore =
+        std::make_shared<UrlSession::TrustStore>(UrlSession::SystemTrustLocations{file, std::nullopt}, std::nullopt);
+    CurlTransport first(options);
+    EXPECT_EQ(get(first, "/echo/first").response.status, 200);
+    std::filesystem::remove(file);
+
+    CurlTransport second(options);
+    EXPECT_EQ(get(second, "/echo/second").response.status, 200);
+    const auto seen = server().requests();
+    ASSERT_EQ(seen.size(), 2U);
+    EXPECT_NE(seen[0].connection, seen[1].connection);
+}
+
+TEST(CurlTransport, RefusesExtraAuthoritiesBesideASharedTrustStore) {
+    TransportOptions options;
+    options.trustStore = UrlSession::systemTrustStore();
+    options.extraCertificateAuthorities = server().certificateAuthority();
+
+    EXPECT_THROW(CurlTransport{options}, std::invalid_argument);
 }
 
 TEST(CurlTransport, RefusesAnExtraAuthorityFileWithoutCertificates) {
