@@ -1,5 +1,7 @@
 #include "app/BackgroundCall.hpp"
 
+#include "app/WorkerThreads.hpp"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
@@ -11,7 +13,7 @@
 
 void runInBackground(QObject& receiver, std::function<std::function<void()>()> work) {
     QPointer<QObject> guard(&receiver);
-    std::thread([guard, work = std::move(work)]() mutable {
+    std::function<void()> call = [guard, work = std::move(work)]() mutable {
         std::function<void()> then = work();
         work = nullptr;  // drop what the call captured here, not on the GUI thread
         QMetaObject::invokeMethod(
@@ -22,7 +24,12 @@ void runInBackground(QObject& receiver, std::function<std::function<void()>()> w
                 }
             },
             Qt::QueuedConnection);
-    }).detach();
+    };
+    if (auto* keeper = dynamic_cast<WorkerKeeper*>(&receiver)) {
+        keeper->workerThreads().run(std::move(call));
+        return;
+    }
+    std::thread(std::move(call)).detach();
 }
 
 void runInBackground(QObject& receiver, std::function<void()> call, std::function<void(std::exception_ptr)> then) {

@@ -4,8 +4,19 @@
 #include <functional>
 
 class QObject;
+class WorkerThreads;
 
-// Runs `work` on a thread of its own, so a blocking service call never holds up the GUI thread.
+// A receiver that keeps threads for the calls whose outcomes it receives.
+class WorkerKeeper {
+public:
+    [[nodiscard]] virtual WorkerThreads& workerThreads() = 0;
+
+protected:
+    ~WorkerKeeper() = default;
+};
+
+// Runs `work` off the GUI thread, so a blocking service call never holds up the GUI thread: on
+// one of the receiver's threads when it keeps some (a WorkerKeeper), else on a thread of its own.
 // What `work` returns is run afterwards on the GUI thread through a queued invocation, but only if
 // `receiver` still exists then. `work` must not throw: it hands its outcome, failures included, to
 // what it returns. The thread owns everything `work` captured and outlives the receiver when it

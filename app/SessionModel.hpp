@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/BackgroundCall.hpp"
 #include "app/SessionSetup.hpp"
+#include "app/WorkerThreads.hpp"
 #include "client/session/ClientFailure.hpp"
 
 #include <QObject>
@@ -16,7 +18,7 @@ class AppSession;
 // The app's one user-interface state, used on the GUI thread only. Assigning `session` always
 // notifies; every other property notifies only when its value changes (`failure` by ClientFailure
 // equality, absent equal to absent).
-class SessionModel final : public QObject {
+class SessionModel final : public QObject, public WorkerKeeper {
     Q_OBJECT
     Q_PROPERTY(std::shared_ptr<AppSession> session READ session WRITE setSession NOTIFY sessionChanged)
     Q_PROPERTY(bool signedIn READ signedIn WRITE setSignedIn NOTIFY signedInChanged)
@@ -77,6 +79,10 @@ public:
     // Whether `failure` sends the user back to the sign-in screen.
     [[nodiscard]] static bool signsOut(const ClientFailure& failure);
 
+    // The threads of every background call whose outcome comes back to the model: the screens'
+    // loads, the sign-in actions and the preparing of sessions.
+    [[nodiscard]] WorkerThreads& workerThreads() override { return workers_; }
+
 signals:
     void sessionChanged();
     void signedInChanged();
@@ -87,6 +93,7 @@ signals:
     void configuredSyntheticChanged();
 
 private:
+    WorkerThreads workers_;  // first, so gone last
     const SessionSetup setup_;
     std::shared_ptr<AppSession> session_;
     bool signedIn_ = false;

@@ -1,7 +1,10 @@
 #include "app/SessionModel.hpp"
+
+#include "app/BackgroundCall.hpp"
 #include "client/session/ClientFailure.hpp"
 #include "platform/concurrency/CancellationError.hpp"
 #include "tests/support/CaseName.hpp"
+#include "tests/support/WidgetProbe.hpp"
 
 #include <QSignalSpy>
 
@@ -9,6 +12,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -130,6 +134,37 @@ TEST(SessionModel, SigningOutAgainNotifiesNobody) {
     model.recordFailure(std::make_exception_ptr(ClientFailure::offline));
     EXPECT_EQ(signedIn.count(), 0);
     EXPECT_EQ(failure.count(), 1);
+}
+
+// Where a background call whose outcome the model receives runs, and where its outcome arrives.
+struct CallThreads {
+    std::thread::id call;
+    std::thread::id outcome;
+};
+
+CallThreads backgroundCallOf(SessionModel& model) {
+    CallThreads seen;
+    bool ended = false;
+    runInBackground(
+        model, [&seen] { seen.call = std::this_thread::get_id(); },
+        [&](std::exception_ptr) {
+            seen.outcome = std::this_thread::get_id();
+            ended = true;
+        });
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return ended; }));
+    return seen;
+}
+
+TEST(SessionModel, RunsTheBackgroundCallsOfItsOutcomesOnThreadsItKeeps) {
+    SessionModel model;
+    const CallThreads first = backgroundCallOf(model);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return model.workerThreads().waiting() == 1; }));
+    const CallThreads second = backgroundCallOf(model);
+
+    EXPECT_NE(first.call, std::this_thread::get_id());
+    EXPECT_EQ(first.outcome, std::this_thread::get_id());
+    EXPECT_EQ(second.call, first.call);
+    EXPECT_EQ(second.outcome, std::this_thread::get_id());
 }
 
 }  // namespace
