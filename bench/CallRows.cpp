@@ -20,8 +20,11 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -72,17 +75,29 @@ private:
     const OpenAPIRuntime::HTTPFields read_ = httpFields(readFields);
 };
 
+// A device key whose signatures are all zero, for measuring what a read costs besides its
+// signature; the answers in memory check no proof.
+class SignaturelessKey final : public DeviceSigningKey {
+public:
+    [[nodiscard]] Enclave::P256PublicKey publicKey() const override { return key_.publicKey(); }
+    [[nodiscard]] std::array<std::uint8_t, 64> signature(std::span<const std::uint8_t>) const override { return {}; }
+
+private:
+    Enclave::P256SigningKey key_ = Enclave::P256SigningKey::generate(true);
+};
+
 // A session signed in over the transport, its credentials in the keyring held in memory.
-std::shared_ptr<AppSession> signedInSession(const std::string& baseURL,
-                                            std::shared_ptr<OpenAPIRuntime::Transport> transport,
-                                            std::shared_ptr<Keychain::MemoryBackend> keyring) {
+std::shared_ptr<AppSession> signedInSession(
+    const std::string& baseURL, std::shared_ptr<OpenAPIRuntime::Transport> transport,
+    std::shared_ptr<Keychain::MemoryBackend> keyring,
+    std::shared_ptr<const DeviceSigningKey> key =
+        std::make_shared<EnclaveSigningKey>(Enclave::P256SigningKey::generate(true))) {
     auto credentials = std::make_shared<KeychainCredentials>("bench", std::move(keyring),
                                                              std::make_shared<LocalAuth::DeviceContextFactory>());
     credentials->write(EnrolmentRecord{"device-1", "client-1", "secret-1"}.encodedJSON(), CredentialAccounts::enrolment,
                        false);
     auto session = AppSession::create(ClientConfiguration(*Url::URL::parse(baseURL), DataTier::sandbox),
-                                      std::make_shared<EnclaveSigningKey>(Enclave::P256SigningKey::generate(true)),
-                                      std::move(credentials), std::move(transport));
+                                      std::move(key), std::move(credentials), std::move(transport));
     session->signIn("investor", "password", false);
     return session;
 }
@@ -137,6 +152,7 @@ struct Readers {
     }
     void sessionRead() const { benchmark::DoNotOptimize(session->dataStatus({})); }
     void offlineRead() const { benchmark::DoNotOptimize(offlineSession->dataStatus({})); }
+    void signaturelessRead() const { benchmark::DoNotOptimize(signaturelessSession->dataStatus({})); }
 
     // `calls` reads of every caller at once.
     template <class Read>
@@ -166,6 +182,8 @@ struct Readers {
     const std::shared_ptr<AppSession> session = signedInSession(server.baseURL(), transport, keyring);
     const std::shared_ptr<AppSession> offlineSession =
         signedInSession("https://service.example", std::make_shared<InMemoryService>(), keyring);
+    const std::shared_ptr<AppSession> signaturelessSession = signedInSession(
+        "https://service.example", std::make_shared<InMemoryService>(), keyring, std::make_shared<SignaturelessKey>());
     // Over as many bytes as the session's proof for the read signs.
     const RawSigner raw{[this] {
         const DPoPProof::Signer signer(std::make_shared<EnclaveSigningKey>(Enclave::P256SigningKey::generate(true)));
@@ -185,6 +203,10 @@ void callRows(const Settings& settings, Report& report) {
     std::vector<double> bareProcessor;
     std::vector<double> transportProcessor;
     std::vector<double> sessionProcessor;
+    std::vector<double> offlineProcessorAlone;
+    std::vector<double> offlineProcessorTogether;
+    std::vector<double> signaturelessProcessorAlone;
+    std::vector<double> signaturelessProcessorTogether;
     std::vector<Contender> contenders{
         repeated(calls, [&] { readers.bare[0]->get(); }),
         repeated(calls, [&] { readers.transportGet(); }),
@@ -205,9 +227,12 @@ void callRows(const Settings& settings, Report& report) {
             readers.raw.signWithKeptContext();
             readers.bare[static_cast<std::size_t>(caller)]->get();
         }),
-        repeated(calls, [&] { readers.offlineRead(); }),
-        readers.together([&](int) { readers.offlineRead(); }),
+        recordingProcessorTime(repeated(calls, [&] { readers.offlineRead(); }), offlineProcessorAlone),
+        recordingProcessorTime(readers.together([&](int) { readers.offlineRead(); }), offlineProcessorTogether),
         readers.together([&](int) { readers.raw.signWithKeptContext(); }),
+        recordingProcessorTime(repeated(calls, [&] { readers.signaturelessRead(); }), signaturelessProcessorAlone),
+        recordingProcessorTime(readers.together([&](int) { readers.signaturelessRead(); }),
+                               signaturelessProcessorTogether),
     };
     // Warm: every caller's handle has its connection, and the transport as many as it had callers.
     for (const auto& contender : contenders) {
@@ -232,6 +257,8 @@ void callRows(const Settings& settings, Report& report) {
     const double offlineTogether = microsecondsPerCall(medians[10], calls);
     const double rawSignAlone = rawSign;
     const double rawSignTogether = microsecondsPerCall(medians[11], calls);
+    const double signaturelessAlone = microsecondsPerCall(medians[12], calls);
+    const double signaturelessTogether = microsecondsPerCall(medians[13], calls);
 
     report.section("P3 authorised reads of " + readPath + " over loopback HTTPS; medians of " +
                    std::to_string(settings.rounds) + " interleaved rounds of " + std::to_string(calls) +
@@ -270,6 +297,19 @@ void callRows(const Settings& settings, Report& report) {
     // What the client adds to the growth that the machine and OpenSSL's signing show on their own.
     report.measured("client growth / raw sign growth",
                     times((offlineTogether / offlineAlone) / (rawSignTogether / rawSignAlone)));
+    // Processor time leaves out the waits for a processor that a loaded machine adds.
+    const double offlineProcessorPerRead = microsecondsPerCall(median(offlineProcessorAlone), calls);
+    const double offlineProcessorPerReadTogether = microsecondsPerCall(median(offlineProcessorTogether), together);
+    report.measured("processor time a read, one thread", microseconds(offlineProcessorPerRead));
+    report.measured("processor time a read, 8 threads at once", microseconds(offlineProcessorPerReadTogether));
+    report.measured("processor time a read, 8 threads / 1", times(offlineProcessorPerReadTogether / offlineProcessorPerRead));
+    // The same read with a key that does not sign: what grows besides the signature.
+    report.measured("without its signature: one thread", microseconds(signaturelessAlone));
+    report.measured("without its signature: each of 8 threads at once", microseconds(signaturelessTogether));
+    report.measured("without its signature, 8 threads / 1", times(signaturelessTogether / signaturelessAlone));
+    report.measured("without its signature: processor time a read, 8 threads / 1",
+                    times(microsecondsPerCall(median(signaturelessProcessorTogether), together) /
+                          microsecondsPerCall(median(signaturelessProcessorAlone), calls)));
     report.goal("P3 client cost per read, 8 threads / 1", times(offlineTogether / offlineAlone), "<= 1.5x",
                 offlineTogether / offlineAlone <= 1.5);
 }
