@@ -14,11 +14,11 @@
 #include <openssl/x509v3.h>
 
 #include <algorithm>
-#include <cctype>
 #include <array>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
 
@@ -119,14 +119,20 @@ std::string response(std::string_view status, const LoopbackTlsServer::Answer& a
     return text + "Content-Length: " + std::to_string(answer.body.size()) + "\r\n\r\n" + answer.body;
 }
 
+// Looked for without a lowered copy of the head, so a request with long header lines (a proof's)
+// costs the server little more than a bare one.
 std::size_t contentLength(std::string_view head) {
-    std::string lower(head);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    const std::size_t field = lower.find("\r\ncontent-length:");
-    if (field == std::string::npos) {
+    constexpr std::string_view name = "\r\ncontent-length:";
+    const auto field = std::search(head.begin(), head.end(), name.begin(), name.end(), [](char got, char wanted) {
+        return (got >= 'A' && got <= 'Z' ? static_cast<char>(got - 'A' + 'a') : got) == wanted;
+    });
+    if (field == head.end()) {
         return 0;
     }
-    return std::strtoul(lower.c_str() + field + 17, nullptr, 10);
+    std::size_t length = 0;
+    const char* digits = &*field + name.size();
+    std::from_chars(digits + std::strspn(digits, " \t"), head.data() + head.size(), length);
+    return length;
 }
 
 }  // namespace
