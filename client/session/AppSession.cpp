@@ -100,6 +100,7 @@ public:
         session_.changingSession_ = true;
         if (clearsToken) {
             session_.accessToken_.reset();
+            session_.tokenChanges_.fetch_add(1, std::memory_order_release);
         }
     }
     ~SessionChange() {
@@ -192,6 +193,7 @@ void AppSession::signOut() {
         }
         accessToken_.reset();
         expiresAt_ = Time::Instant::min();
+        tokenChanges_.fetch_add(1, std::memory_order_release);
     }
     credentials_->remove(CredentialAccounts::refreshToken);
 }
@@ -219,6 +221,7 @@ void AppSession::adoptSession(const Schemas::SessionResponse& response, bool fac
     accessToken_ = response.accessToken;
     // The clock is read once the write has finished.
     expiresAt_ = clock_->now() + accessTokenLifetime;
+    tokenChanges_.fetch_add(1, std::memory_order_release);
 }
 
 AppSession::JoinedRefresh AppSession::joinOrStartRefresh(const std::unique_lock<std::mutex>&) {
@@ -276,35 +279,48 @@ Client AppSession::serviceClient(const std::string& clientID, const std::string&
     return Client(configuration_.baseURL(), std::move(runtime), borrowed(transport_), {std::move(boundary)});
 }
 
-std::string AppSession::currentAccessToken() {
+AppSession::HeldToken AppSession::currentAccessToken() {
     JoinedRefresh joined;
-    // Read before the lock, which every read takes twice: the test then sees the token as it was
-    // a moment after this, when one adopted meanwhile expires later still.
+    // Read before the lock, which every read takes: the test then sees the token as it was a
+    // moment after this, when one adopted meanwhile expires later still.
     const Time::Instant now = clock_->now();
+    // Room made before the lock, so that the copy under it allocates nothing.
+    HeldToken held;
+    held.value.reserve(64);
     {
         const std::unique_lock lock(mutex_);
         // The expiry test and the join or start of a refresh are one step.
         if (accessToken_ && expiresAt_ > now) {
-            return *accessToken_;
+            held.value.assign(*accessToken_);
+            held.expiresAt = expiresAt_;
+            held.changes = tokenChanges_.load(std::memory_order_relaxed);
+            return held;
         }
         joined = joinOrStartRefresh(lock);
     }
     // The refresh's own token: one that began since may already have dropped it again.
-    return awaitRefresh(joined);
+    held.value = awaitRefresh(joined);
+    return held;
 }
 
 Client AppSession::makeClient(bool authorised) {
+    std::optional<HeldToken> held;
     if (authorised) {
         // A refresh that is due comes first: when it fails, nothing is loaded or sent.
-        (void)currentAccessToken();
+        held = currentAccessToken();
     }
     // Read on every call, refreshed or not: nothing is cached.
     const EnrolmentRecord record = loadEnrolment(*credentials_);
     std::optional<std::string> token;
     if (authorised) {
-        // Asked again: a refresh or sign-in that began during the load has dropped the token, and
-        // the request waits for the refresh rather than leave without one.
-        token = currentAccessToken();
+        // The token held before the load is still the one to send, unless it has expired or a
+        // refresh, sign-in or sign-out has changed it since: then it is asked for again, and a
+        // read whose token was dropped waits for the refresh rather than leave without one.
+        if (tokenChanges_.load(std::memory_order_acquire) == held->changes && clock_->now() < held->expiresAt) {
+            token = std::move(held->value);
+        } else {
+            token = std::move(currentAccessToken().value);
+        }
     }
     return serviceClient(record.serviceClientID, record.serviceSecret, std::move(token));
 }

@@ -11,7 +11,9 @@
 #include "platform/openapi/Transport.hpp"
 #include "platform/time/Clock.hpp"
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -111,9 +113,16 @@ private:
     // session's signer, clock, date coding and transport. Builds, never sends.
     [[nodiscard]] Client serviceClient(const std::string& clientID, const std::string& secret,
                                        std::optional<std::string> token) const;
+    // An access token, and while it is the held one its expiry and the count of token changes
+    // when it was taken (a refresh's own token has the distant past as its expiry).
+    struct HeldToken {
+        std::string value;
+        Time::Instant expiresAt = Time::Instant::min();
+        std::uint64_t changes = 0;
+    };
     // The access token to send now: the held one while it is valid, else the one of the refresh
     // this call joins or starts.
-    [[nodiscard]] std::string currentAccessToken();
+    [[nodiscard]] HeldToken currentAccessToken();
     // A client for a data read: when `authorised`, carrying the current access token, refreshed
     // first when it is missing or expired and taken once the enrolment is loaded; otherwise
     // without a token.
@@ -135,6 +144,9 @@ private:
     std::condition_variable_any refreshEnded_;
     std::optional<std::string> accessToken_;
     Time::Instant expiresAt_ = Time::Instant::min();
+    // Counts every change of the two above; written under the lock, read without it, so that a
+    // read takes the lock once and learns after its enrolment load whether its token still holds.
+    std::atomic<std::uint64_t> tokenChanges_ = 0;
     bool changingSession_ = false;
     std::shared_ptr<RefreshFlight> refreshFlight_;
 };
