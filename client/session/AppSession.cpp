@@ -281,15 +281,13 @@ Client AppSession::serviceClient(const std::string& clientID, const std::string&
 
 AppSession::HeldToken AppSession::currentAccessToken() {
     JoinedRefresh joined;
-    // Read before the lock, which every read takes: the test then sees the token as it was a
-    // moment after this, when one adopted meanwhile expires later still.
-    const Time::Instant now = clock_->now();
     // Room made before the lock, so that the copy under it allocates nothing.
     HeldToken held;
     held.value.reserve(64);
     {
         const std::unique_lock lock(mutex_);
         // The expiry test and the join or start of a refresh are one step.
+        const Time::Instant now = clock_->now();
         if (accessToken_ && expiresAt_ > now) {
             held.value.assign(*accessToken_);
             held.expiresAt = expiresAt_;
@@ -316,7 +314,7 @@ Client AppSession::makeClient(bool authorised) {
         // The token held before the load is still the one to send, unless it has expired or a
         // refresh, sign-in or sign-out has changed it since: then it is asked for again, and a
         // read whose token was dropped waits for the refresh rather than leave without one.
-        if (tokenChanges_.load(std::memory_order_acquire) == held->changes && clock_->now() < held->expiresAt) {
+        if (tokenChanges_.load(std::memory_order_acquire) == held->changes && held->expiresAt > clock_->now()) {
             token = std::move(held->value);
         } else {
             token = std::move(currentAccessToken().value);
