@@ -78,7 +78,7 @@ bool isNonEmptyText(const Value* value) {
 
 bool isNullOrText(const Value* value) { return value != nullptr && (value->isNull() || value->isString()); }
 
-bool readsAsDateTime(const std::string& text) {
+bool readsAsDateTime(std::string_view text) {
     try {
         (void)ContractDateTranscoder{}.decode(text);
         return true;
@@ -159,7 +159,7 @@ void checkFigure(const Object& figure, bool allowsCurrency, bool requiresCurrenc
     require(figure.size() == requiredKeys.size() + (currency != nullptr ? 1 : 0));
     require(currency == nullptr || allowsCurrency);
 
-    const std::string* state = figure.find("state")->ifString();
+    const Json::Text* state = figure.find("state")->ifString();
     require(state != nullptr && (*state == "fresh" || *state == "stale" || *state == "missing"));
     const Value* stateReason = figure.find("stateReason");
     require(isNonEmptyText(stateReason));

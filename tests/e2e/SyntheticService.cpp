@@ -63,12 +63,12 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
     return result;
 }
 
-const std::string& announced(const Json::Object& line, std::string_view key) {
+std::string announced(const Json::Object& line, std::string_view key) {
     const Json::Value* value = line.find(key);
     if (value == nullptr || value->ifString() == nullptr) {
         throw std::runtime_error("the synthetic service announced itself without " + std::string(key));
     }
-    return *value->ifString();
+    return value->ifString()->str();
 }
 
 bool ended(pid_t process, std::chrono::steady_clock::duration patience) {

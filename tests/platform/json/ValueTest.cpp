@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,151 @@ TEST(FreeFormEquality, MatchesLargeObjectsWhoseKeysDifferInForm) {
     EXPECT_EQ(Json::hashValue(Value(composed)), Json::hashValue(Value(decomposed)));
     decomposed.set(cafeDecomposed + "0", -1);
     EXPECT_NE(Value(composed), Value(decomposed));
+}
+
+}  // namespace
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, int>>;
+
+// The entries an object must hold, worked out the plain way: a key stays where it first came and
+// takes the value that came last.
+Entries expectedEntries(const Entries& written) {
+    Entries kept;
+    for (const auto& [key, value] : written) {
+        const auto found = std::find_if(kept.begin(), kept.end(), [&](const auto& entry) { return entry.first == key; });
+        if (found != kept.end()) {
+            found->second = value;
+        } else {
+            kept.emplace_back(key, value);
+        }
+    }
+    return kept;
+}
+
+Entries entriesOf(const Object& object) {
+    Entries held;
+    for (const auto& [key, value] : object) {
+        held.emplace_back(key.str(), static_cast<int>(*value.ifInteger()));
+    }
+    return held;
+}
+
+// `count` entries over `distinct` keys, repeats scattered.
+Entries writtenEntries(int count, int distinct) {
+    Entries written;
+    for (int i = 0; i < count; ++i) {
+        written.emplace_back("key-" + std::to_string((i * 7919) % distinct), i);
+    }
+    return written;
+}
+
+void expectHolds(const Object& object, const Entries& expected) {
+    EXPECT_EQ(entriesOf(object), expected);
+    for (const auto& [key, value] : expected) {
+        ASSERT_NE(object.find(key), nullptr) << key;
+        EXPECT_EQ(*object.find(key), Value(value)) << key;
+    }
+    EXPECT_EQ(object.find("absent"), nullptr);
+    EXPECT_EQ(object.find(""), nullptr);
+}
+
+struct ObjectSize {
+    const char* name;
+    int count;
+    int distinct;
+};
+
+class ObjectsOfEverySize : public testing::TestWithParam<ObjectSize> {};
+
+// Small objects are searched in turn, large ones through their sorted index: both keep the first
+// place and the last value of a key, however the object was built.
+TEST_P(ObjectsOfEverySize, KeepTheFirstPlaceAndTheLastValueOfAKey) {
+    const Entries written = writtenEntries(GetParam().count, GetParam().distinct);
+    const Entries expected = expectedEntries(written);
+
+    std::vector<Object::Entry> entries;
+    for (const auto& [key, value] : written) entries.emplace_back(key, value);
+    expectHolds(Object::fromEntries(entries), expected);
+
+    Object setOneByOne;
+    for (const auto& [key, value] : written) setOneByOne.set(key, value);
+    expectHolds(setOneByOne, expected);
+
+    const Object copy = setOneByOne;
+    setOneByOne.set("absent-no-more", 0);
+    expectHolds(copy, expected);
+
+    std::string text = "{";
+    for (const auto& [key, value] : written) text += (text.size() > 1 ? ",\"" : "\"") + key + "\":" + std::to_string(value);
+    expectHolds(*Json::parse(text + "}").ifObject(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ObjectsOfEverySize,
+                         testing::Values(ObjectSize{"one", 1, 1}, ObjectSize{"fewWithRepeats", 12, 5},
+                                         ObjectSize{"sixteen", 16, 16}, ObjectSize{"seventeen", 17, 17},
+                                         ObjectSize{"manyRepeatsOfFewKeys", 200, 9},
+                                         ObjectSize{"largeWithRepeats", 3000, 1000}, ObjectSize{"large", 5000, 5000}),
+                         TestSupport::CaseName{});
+
+struct MergeCase {
+    const char* name;
+    Entries into;
+    Entries from;
+};
+
+Entries numbered(const std::string& prefix, int first, int count) {
+    Entries entries;
+    for (int i = first; i < first + count; ++i) entries.emplace_back(prefix + std::to_string(i), i);
+    return entries;
+}
+
+class ObjectMerge : public testing::TestWithParam<MergeCase> {};
+
+TEST_P(ObjectMerge, IsSettingEachEntryInTurn) {
+    Object merged;
+    Object expected;
+    for (const auto& [key, value] : GetParam().into) {
+        merged.set(key, value);
+        expected.set(key, value);
+    }
+    Object from;
+    for (const auto& [key, value] : GetParam().from) {
+        from.set(key, -value);
+        expected.set(key, -value);
+    }
+    merged.merge(from);
+    expectHolds(merged, entriesOf(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ObjectMerge,
+    testing::Values(MergeCase{"intoEmpty", {}, numbered("k", 0, 40)}, MergeCase{"fromEmpty", numbered("k", 0, 40), {}},
+                    MergeCase{"smallOverlapping", numbered("k", 0, 6), numbered("k", 3, 6)},
+                    MergeCase{"crossingTheIndexSize", numbered("k", 0, 10), numbered("j", 0, 10)},
+                    MergeCase{"largeIntoSmall", numbered("k", 0, 5), numbered("k", 0, 2000)},
+                    MergeCase{"smallIntoLarge", numbered("k", 0, 2000), numbered("j", 0, 5)},
+                    MergeCase{"largeSameKeys", numbered("k", 0, 2000), numbered("k", 0, 2000)},
+                    MergeCase{"largeDisjoint", numbered("k", 0, 2000), numbered("j", 0, 2000)}),
+    TestSupport::CaseName{});
+
+TEST(Text, HoldsAnyBytesInPlaceOrApart) {
+    for (const std::string& bytes : {std::string(), std::string("a"), std::string(15, 'x'), std::string(16, 'y'),
+                                     std::string("nul\0inside", 10), std::string("long\0with nul inside", 20),
+                                     std::string(100'000, 'z')}) {
+        SCOPED_TRACE(bytes.size());
+        const Json::Text text(bytes);
+        EXPECT_EQ(text.view(), bytes);
+        Json::Text copy = text;
+        Json::Text moved = std::move(copy);
+        EXPECT_EQ(moved.view(), bytes);
+        moved = text;
+        EXPECT_EQ(moved, text);
+        EXPECT_EQ(Value(text).ifString()->view(), bytes);
+    }
+    EXPECT_LT(Json::Text("a"), Json::Text("b"));
+    EXPECT_LT(Json::Text("\x7F"), Json::Text("\xC3\xA9"));  // bytes compare unsigned
 }
 
 }  // namespace

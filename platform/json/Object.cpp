@@ -1,0 +1,313 @@
+#include "platform/json/CanonicalEntries.hpp"
+#include "platform/json/Value.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <numeric>
+#include <stdexcept>
+#include <vector>
+
+namespace Json {
+
+namespace {
+
+// Up to this many entries a lookup reads the keys in turn, which is quickest for the small
+// records a service sends; a block with room for more keeps a sorted index.
+constexpr std::size_t linearLimit = 16;
+
+}  // namespace
+
+// The entries follow the header in the same allocation; an indexed block then holds the
+// positions of its entries in ascending byte order of their keys.
+struct Object::Block {
+    std::uint32_t size;
+    std::uint32_t capacity;
+
+    [[nodiscard]] Entry* entries() noexcept { return std::launder(reinterpret_cast<Entry*>(this + 1)); }
+    [[nodiscard]] bool isIndexed() const noexcept { return capacity > linearLimit; }
+    [[nodiscard]] std::uint32_t* index() noexcept { return reinterpret_cast<std::uint32_t*>(entries() + capacity); }
+
+    [[nodiscard]] std::string_view keyAt(std::uint32_t position) noexcept { return entries()[position].first.view(); }
+
+    // Positions 0 to size - 1 in key order; the keys are distinct.
+    void buildIndex() {
+        std::uint32_t* positions = index();
+        std::iota(positions, positions + size, std::uint32_t{0});
+        std::sort(positions, positions + size, [this](std::uint32_t a, std::uint32_t b) { return keyAt(a) < keyAt(b); });
+    }
+
+    static Block* make(std::size_t capacity) {
+        static_assert(sizeof(Block) % alignof(Entry) == 0);
+        if (capacity > std::numeric_limits<std::uint32_t>::max()) {
+            throw std::length_error("A JSON object is limited to 2^32 - 1 entries.");
+        }
+        const std::size_t indexBytes = capacity > linearLimit ? capacity * sizeof(std::uint32_t) : 0;
+        void* memory = std::malloc(sizeof(Block) + capacity * sizeof(Entry) + indexBytes);
+        if (memory == nullptr) {
+            throw std::bad_alloc();
+        }
+        return new (memory) Block{0, static_cast<std::uint32_t>(capacity)};
+    }
+
+    static void free(Block* block) noexcept {
+        if (block == nullptr) {
+            return;
+        }
+        std::destroy_n(block->entries(), block->size);
+        std::free(block);
+    }
+};
+
+Object::Object(std::initializer_list<Entry> entries) {
+    std::vector<Entry> copies(entries);
+    *this = fromEntries(copies);
+}
+
+Object::Object(const Object& other) {
+    const std::size_t count = other.size();
+    if (count == 0) {
+        return;
+    }
+    Block* block = Block::make(count);
+    try {
+        std::uninitialized_copy_n(other.block_->entries(), count, block->entries());
+    } catch (...) {
+        std::free(block);
+        throw;
+    }
+    block->size = static_cast<std::uint32_t>(count);
+    if (block->isIndexed()) {
+        // The other block holds at least as many, so it is indexed too.
+        std::memcpy(block->index(), other.block_->index(), count * sizeof(std::uint32_t));
+    }
+    block_ = block;
+}
+
+Object& Object::operator=(const Object& other) {
+    if (this != &other) {
+        Object copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+Object& Object::operator=(Object&& other) noexcept {
+    if (this != &other) {
+        Block::free(block_);
+        block_ = std::exchange(other.block_, nullptr);
+    }
+    return *this;
+}
+
+Object::~Object() { Block::free(block_); }
+
+Object Object::fromEntries(std::span<Entry> entries) {
+    Object object;
+    const std::size_t count = entries.size();
+    if (count == 0) {
+        return object;
+    }
+    if (count <= linearLimit) {
+        object.block_ = Block::make(count);
+        Block& block = *object.block_;
+        Entry* kept = block.entries();
+        for (Entry& entry : entries) {
+            std::uint32_t at = 0;
+            while (at < block.size && kept[at].first.view() != entry.first.view()) ++at;
+            if (at < block.size) {
+                kept[at].second = std::move(entry.second);
+            } else {
+                new (kept + block.size) Entry(std::move(entry));
+                ++block.size;
+            }
+        }
+        return object;
+    }
+
+    // Repeats of a key stand together once the positions are ordered by key, then by position.
+    const auto keyOf = [&](std::uint32_t position) { return entries[position].first.view(); };
+    std::vector<std::uint32_t> order(count);
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int comparison = keyOf(a).compare(keyOf(b));
+        return comparison != 0 ? comparison < 0 : a < b;
+    });
+    // Each key's first position takes its last value; `order` keeps the first positions.
+    std::vector<bool> repeated(count, false);
+    std::size_t distinct = 0;
+    for (std::size_t group = 0; group < count;) {
+        std::size_t end = group + 1;
+        while (end < count && keyOf(order[end]) == keyOf(order[group])) ++end;
+        if (end - group > 1) {
+            entries[order[group]].second = std::move(entries[order[end - 1]].second);
+            for (std::size_t k = group + 1; k < end; ++k) repeated[order[k]] = true;
+        }
+        order[distinct++] = order[group];
+        group = end;
+    }
+
+    object.block_ = Block::make(distinct);
+    Block& block = *object.block_;
+    std::vector<std::uint32_t> placed(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!repeated[i]) {
+            placed[i] = block.size;
+            new (block.entries() + block.size) Entry(std::move(entries[i]));
+            ++block.size;
+        }
+    }
+    if (block.isIndexed()) {
+        for (std::size_t k = 0; k < distinct; ++k) {
+            block.index()[k] = placed[order[k]];
+        }
+    }
+    return object;
+}
+
+std::size_t Object::size() const noexcept { return block_ != nullptr ? block_->size : 0; }
+
+Object::const_iterator Object::begin() const noexcept { return block_ != nullptr ? block_->entries() : nullptr; }
+
+Object::Entry* Object::entries() noexcept { return block_ != nullptr ? block_->entries() : nullptr; }
+
+std::size_t Object::positionOf(std::string_view key) const noexcept {
+    if (block_ == nullptr) {
+        return 0;
+    }
+    Block& block = *block_;
+    if (!block.isIndexed()) {
+        const Entry* entries = block.entries();
+        for (std::uint32_t at = 0; at < block.size; ++at) {
+            if (entries[at].first.view() == key) {
+                return at;
+            }
+        }
+        return block.size;
+    }
+    const std::uint32_t* first = block.index();
+    const std::uint32_t* last = first + block.size;
+    const std::uint32_t* found = std::lower_bound(
+        first, last, key, [&block](std::uint32_t position, std::string_view wanted) { return block.keyAt(position) < wanted; });
+    return found != last && block.keyAt(*found) == key ? *found : block.size;
+}
+
+const Value* Object::find(std::string_view key) const noexcept {
+    const std::size_t at = positionOf(key);
+    return at < size() ? &block_->entries()[at].second : nullptr;
+}
+
+Value* Object::find(std::string_view key) noexcept { return const_cast<Value*>(std::as_const(*this).find(key)); }
+
+Value& Object::set(Text key, Value value) {
+    const std::size_t at = positionOf(key.view());
+    if (at < size()) {
+        Value& held = block_->entries()[at].second;
+        held = std::move(value);
+        return held;
+    }
+    append(std::move(key), std::move(value));
+    return block_->entries()[block_->size - 1].second;
+}
+
+void Object::append(Text key, Value value) {
+    const std::size_t count = size();
+    if (block_ == nullptr || count == block_->capacity) {
+        growFor(std::max<std::size_t>(4, count * 2));
+    }
+    Block& block = *block_;
+    new (block.entries() + count) Entry(std::move(key), std::move(value));
+    if (block.isIndexed()) {
+        std::uint32_t* positions = block.index();
+        const std::string_view added = block.keyAt(static_cast<std::uint32_t>(count));
+        std::uint32_t* at = std::lower_bound(positions, positions + count, added, [&block](std::uint32_t p, std::string_view k) {
+            return block.keyAt(p) < k;
+        });
+        std::memmove(at + 1, at, static_cast<std::size_t>(positions + count - at) * sizeof(std::uint32_t));
+        *at = static_cast<std::uint32_t>(count);
+    }
+    ++block.size;
+}
+
+void Object::growFor(std::size_t capacity) {
+    if (capacity <= (block_ != nullptr ? block_->capacity : 0)) {
+        return;
+    }
+    Block* grown = Block::make(capacity);
+    if (block_ != nullptr) {
+        std::uninitialized_move_n(block_->entries(), block_->size, grown->entries());
+        grown->size = block_->size;
+        if (grown->isIndexed()) {
+            if (block_->isIndexed()) {
+                std::memcpy(grown->index(), block_->index(), grown->size * sizeof(std::uint32_t));
+            } else {
+                grown->buildIndex();
+            }
+        }
+        Block::free(block_);
+    }
+    block_ = grown;
+}
+
+void Object::reserve(std::size_t count) { growFor(count); }
+
+void Object::merge(const Object& other) {
+    if (this == &other || other.empty()) {
+        return;
+    }
+    if (empty()) {
+        *this = other;
+        return;
+    }
+    std::vector<Entry> added;
+    for (const Entry& entry : other) {
+        const std::size_t at = positionOf(entry.first.view());
+        if (at < size()) {
+            block_->entries()[at].second = entry.second;
+        } else {
+            added.push_back(entry);
+        }
+    }
+    if (added.empty()) {
+        return;
+    }
+    growFor(size() + added.size());
+    Block& block = *block_;
+    for (Entry& entry : added) {
+        new (block.entries() + block.size) Entry(std::move(entry));
+        ++block.size;
+    }
+    if (block.isIndexed()) {
+        block.buildIndex();
+    }
+}
+
+bool operator==(const Object& left, const Object& right) {
+    if (left.empty() || right.empty()) {
+        return left.empty() && right.empty();
+    }
+    const CanonicalEntries a(left);
+    const CanonicalEntries b(right);
+    const auto& leftEntries = a.entries();
+    const auto& rightEntries = b.entries();
+    if (leftEntries.size() != rightEntries.size()) {
+        return false;
+    }
+    // Key sets first, values after: a missing key is found without comparing any value.
+    for (std::size_t i = 0; i < leftEntries.size(); ++i) {
+        if (leftEntries[i].key != rightEntries[i].key) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < leftEntries.size(); ++i) {
+        if (!(*leftEntries[i].value == *rightEntries[i].value)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace Json
