@@ -9,19 +9,21 @@
 
 namespace Json {
 
-// The values follow the header in the same allocation.
+// The values follow the header in the same allocation, and after them the bytes of the texts the
+// array took in borrowed (Text::borrowing), which it holds.
 struct Array::Block {
     std::uint32_t size;
     std::uint32_t capacity;
 
     [[nodiscard]] Value* values() noexcept { return std::launder(reinterpret_cast<Value*>(this + 1)); }
+    [[nodiscard]] char* textArea() noexcept { return reinterpret_cast<char*>(values() + capacity); }
 
-    static Block* make(std::size_t capacity) {
+    static Block* make(std::size_t capacity, std::size_t textBytes = 0) {
         static_assert(sizeof(Block) % alignof(Value) == 0);
         if (capacity > std::numeric_limits<std::uint32_t>::max()) {
             throw std::length_error("A JSON array is limited to 2^32 - 1 values.");
         }
-        void* memory = std::malloc(sizeof(Block) + capacity * sizeof(Value));
+        void* memory = std::malloc(sizeof(Block) + capacity * sizeof(Value) + textBytes);
         if (memory == nullptr) {
             throw std::bad_alloc();
         }
@@ -84,9 +86,21 @@ Array Array::fromValues(std::span<Value> values) {
     if (values.empty()) {
         return array;
     }
-    array.block_ = Block::make(values.size());
-    std::uninitialized_move(values.begin(), values.end(), array.block_->values());
-    array.block_->size = static_cast<std::uint32_t>(values.size());
+    std::size_t textBytes = 0;
+    for (Value& value : values) {
+        if (value.form() == Text::borrowedForm) {
+            textBytes += value.text()->size();
+        }
+    }
+    Block& block = *(array.block_ = Block::make(values.size(), textBytes));
+    char* area = block.textArea();
+    for (Value& value : values) {
+        Value* placed = new (block.values() + block.size) Value(std::move(value));
+        if (placed->form() == Text::borrowedForm) {
+            placed->text()->moveBytesTo(area);
+        }
+        ++block.size;
+    }
     return array;
 }
 

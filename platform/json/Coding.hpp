@@ -58,11 +58,12 @@ void decodeRecord(const Decoder& decoder, T& out) {
     if constexpr (traits::IsKeyedShape<std::remove_cv_t<decltype(shape)>>::value) {
         const Object& object = decoder.object();
         std::size_t known = 0;
+        std::size_t hint = 0;  // members are usually written in declaration order
         std::apply(
             [&](const auto&... field) {
                 auto readField = [&](const auto& f) {
                     using Member = typename std::remove_cvref_t<decltype(f)>::MemberType;
-                    const Value* found = object.find(f.key);
+                    const Value* found = object.find(f.key, hint);
                     known += found != nullptr ? 1 : 0;
                     if constexpr (traits::IsOptional<Member>::value) {
                         if (found == nullptr || found->isNull()) {
@@ -149,18 +150,14 @@ void decodeValue(const Decoder& decoder, T& out) {
         if (decoder.value().isNull()) {
             out = std::nullopt;
         } else {
-            typename T::value_type present{};
-            decodeValue(decoder, present);
-            out = std::move(present);
+            decodeValue(decoder, out.emplace());  // what a failure leaves is dropped with the whole
         }
     } else if constexpr (traits::IsVector<T>::value) {
         const Array& array = decoder.array();
         T elements;
         elements.reserve(array.size());
         for (std::size_t i = 0; i < array.size(); ++i) {
-            typename T::value_type element{};
-            decodeValue(decoder.element(i, array[i]), element);
-            elements.push_back(std::move(element));
+            decodeValue(decoder.element(i, array[i]), elements.emplace_back());
         }
         out = std::move(elements);
     } else if constexpr (Enumeration<T>) {

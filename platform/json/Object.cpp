@@ -22,7 +22,8 @@ constexpr std::size_t linearLimit = 16;
 }  // namespace
 
 // The entries follow the header in the same allocation; an indexed block then holds the
-// positions of its entries in ascending byte order of their keys.
+// positions of its entries in ascending byte order of their keys; last come the bytes of the
+// texts the object took in borrowed (Text::borrowing), which it holds.
 struct Object::Block {
     std::uint32_t size;
     std::uint32_t capacity;
@@ -30,6 +31,9 @@ struct Object::Block {
     [[nodiscard]] Entry* entries() noexcept { return std::launder(reinterpret_cast<Entry*>(this + 1)); }
     [[nodiscard]] bool isIndexed() const noexcept { return capacity > linearLimit; }
     [[nodiscard]] std::uint32_t* index() noexcept { return reinterpret_cast<std::uint32_t*>(entries() + capacity); }
+    [[nodiscard]] char* textArea() noexcept {
+        return reinterpret_cast<char*>(index() + (isIndexed() ? capacity : 0));
+    }
 
     [[nodiscard]] std::string_view keyAt(std::uint32_t position) noexcept { return entries()[position].first.view(); }
 
@@ -40,13 +44,13 @@ struct Object::Block {
         std::sort(positions, positions + size, [this](std::uint32_t a, std::uint32_t b) { return keyAt(a) < keyAt(b); });
     }
 
-    static Block* make(std::size_t capacity) {
+    static Block* make(std::size_t capacity, std::size_t textBytes = 0) {
         static_assert(sizeof(Block) % alignof(Entry) == 0);
         if (capacity > std::numeric_limits<std::uint32_t>::max()) {
             throw std::length_error("A JSON object is limited to 2^32 - 1 entries.");
         }
         const std::size_t indexBytes = capacity > linearLimit ? capacity * sizeof(std::uint32_t) : 0;
-        void* memory = std::malloc(sizeof(Block) + capacity * sizeof(Entry) + indexBytes);
+        void* memory = std::malloc(sizeof(Block) + capacity * sizeof(Entry) + indexBytes + textBytes);
         if (memory == nullptr) {
             throw std::bad_alloc();
         }
@@ -60,7 +64,43 @@ struct Object::Block {
         std::destroy_n(block->entries(), block->size);
         std::free(block);
     }
+
+    // Appends `entry`, moved; a borrowed text stays borrowed until keepBorrowedTexts.
+    void takeIn(Entry& entry) noexcept {
+        new (entries() + size) Entry(std::move(entry));
+        ++size;
+    }
+
+    // The bytes the borrowed texts of these entries refer to.
+    static std::size_t borrowedBytes(std::span<Entry> entries) noexcept {
+        std::size_t bytes = 0;
+        for (Entry& entry : entries) {
+            if (entry.first.isBorrowed()) {
+                bytes += entry.first.size();
+            }
+            if (entry.second.form() == Text::borrowedForm) {
+                bytes += entry.second.text()->size();
+            }
+        }
+        return bytes;
+    }
+
+    // Copies the bytes of every borrowed text of the entries into the text area, to hold them.
+    void keepBorrowedTexts() noexcept {
+        char* area = textArea();
+        for (std::uint32_t at = 0; at < size; ++at) {
+            Entry& entry = entries()[at];
+            if (entry.first.isBorrowed()) {
+                entry.first.moveBytesTo(area);
+            }
+            if (entry.second.form() == Text::borrowedForm) {
+                entry.second.text()->moveBytesTo(area);
+            }
+        }
+    }
 };
+
+
 
 Object::Object(std::initializer_list<Entry> entries) {
     std::vector<Entry> copies(entries);
@@ -111,20 +151,21 @@ Object Object::fromEntries(std::span<Entry> entries) {
     if (count == 0) {
         return object;
     }
+    // The bytes of borrowed texts go into the block once every entry is placed.
+    const std::size_t textBytes = Block::borrowedBytes(entries);
     if (count <= linearLimit) {
-        object.block_ = Block::make(count);
-        Block& block = *object.block_;
+        Block& block = *(object.block_ = Block::make(count, textBytes));
         Entry* kept = block.entries();
         for (Entry& entry : entries) {
             std::uint32_t at = 0;
-            while (at < block.size && kept[at].first.view() != entry.first.view()) ++at;
+            while (at < block.size && !kept[at].first.sameAs(entry.first)) ++at;
             if (at < block.size) {
                 kept[at].second = std::move(entry.second);
             } else {
-                new (kept + block.size) Entry(std::move(entry));
-                ++block.size;
+                block.takeIn(entry);
             }
         }
+        block.keepBorrowedTexts();
         return object;
     }
 
@@ -150,14 +191,12 @@ Object Object::fromEntries(std::span<Entry> entries) {
         group = end;
     }
 
-    object.block_ = Block::make(distinct);
-    Block& block = *object.block_;
+    Block& block = *(object.block_ = Block::make(distinct, textBytes));
     std::vector<std::uint32_t> placed(count);
     for (std::size_t i = 0; i < count; ++i) {
         if (!repeated[i]) {
             placed[i] = block.size;
-            new (block.entries() + block.size) Entry(std::move(entries[i]));
-            ++block.size;
+            block.takeIn(entries[i]);
         }
     }
     if (block.isIndexed()) {
@@ -165,6 +204,7 @@ Object Object::fromEntries(std::span<Entry> entries) {
             block.index()[k] = placed[order[k]];
         }
     }
+    block.keepBorrowedTexts();
     return object;
 }
 
@@ -174,19 +214,29 @@ Object::const_iterator Object::begin() const noexcept { return block_ != nullptr
 
 Object::Entry* Object::entries() noexcept { return block_ != nullptr ? block_->entries() : nullptr; }
 
-std::size_t Object::positionOf(std::string_view key) const noexcept {
+std::size_t Object::positionOf(std::string_view key, std::size_t from) const noexcept {
     if (block_ == nullptr) {
         return 0;
     }
     Block& block = *block_;
     if (!block.isIndexed()) {
         const Entry* entries = block.entries();
-        for (std::uint32_t at = 0; at < block.size; ++at) {
-            if (entries[at].first.view() == key) {
-                return at;
+        const std::size_t count = block.size;
+        const std::size_t start = from < count ? from : 0;
+        if (key.size() <= Text::inPlaceCapacity) {
+            const Text probe(key);
+            for (std::size_t at = start; at < count; ++at) {
+                if (entries[at].first.sameAs(probe)) return at;
+            }
+            for (std::size_t at = 0; at < start; ++at) {
+                if (entries[at].first.sameAs(probe)) return at;
+            }
+        } else {
+            for (std::size_t at = 0; at < count; ++at) {
+                if (entries[at].first.view() == key) return at;
             }
         }
-        return block.size;
+        return count;
     }
     const std::uint32_t* first = block.index();
     const std::uint32_t* last = first + block.size;
@@ -201,6 +251,15 @@ const Value* Object::find(std::string_view key) const noexcept {
 }
 
 Value* Object::find(std::string_view key) noexcept { return const_cast<Value*>(std::as_const(*this).find(key)); }
+
+const Value* Object::find(std::string_view key, std::size_t& hint) const noexcept {
+    const std::size_t at = positionOf(key, hint);
+    if (at == size()) {
+        return nullptr;
+    }
+    hint = at + 1;
+    return &block_->entries()[at].second;
+}
 
 Value& Object::set(Text key, Value value) {
     const std::size_t at = positionOf(key.view());

@@ -4,6 +4,8 @@
 
 #include <simdjson.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -30,6 +32,8 @@ std::string_view withoutTrailingBlanks(std::string_view token) {
 
 // Values are built depth first; the members and elements of the containers still open wait on
 // two stacks shared by every level, so a finished container is one allocation of exact size.
+// Their longer texts are borrowed from the document (or from simdjson's buffer of unescaped
+// strings) until their container takes them into that allocation.
 class TreeBuilder {
 public:
     bool build(od::value value, std::size_t depth, Value& out) {
@@ -133,33 +137,49 @@ private:
             if (value.get_raw_json_string().get(consumed) != simdjson::SUCCESS) {
                 return false;
             }
-            out = Value(Text(content));
+            out = Value(Text::borrowing(content));
             return true;
         }
         std::string_view unescaped;
         if (value.get_string().get(unescaped) != simdjson::SUCCESS) {
             return false;
         }
-        out = Value(Text(unescaped));
+        out = Value(Text::borrowing(unescaped));
         return true;
     }
 
     static bool readKey(od::field& field, Text& key) {
         const char* const start = field.key().raw();  // just after the opening quote
-        const char* end = start;
-        while (*end != '"' && *end != '\\') {
-            ++end;
-        }
+        const char* const end = quoteOrBackslash(start);
         if (*end == '"') {
-            key = Text(std::string_view(start, static_cast<std::size_t>(end - start)));
+            key = Text::borrowing(std::string_view(start, static_cast<std::size_t>(end - start)));
             return true;
         }
         std::string_view unescaped;
         if (field.unescaped_key().get(unescaped) != simdjson::SUCCESS) {
             return false;
         }
-        key = Text(unescaped);
+        key = Text::borrowing(unescaped);
         return true;
+    }
+
+    // The first '"' or '\\' from `at` on, eight bytes at a time. The tokenizer has found the
+    // string's closing quote, and the document's read-ahead covers the last eight bytes read.
+    static const char* quoteOrBackslash(const char* at) {
+        constexpr std::uint64_t ones = 0x0101010101010101;
+        constexpr std::uint64_t highs = 0x8080808080808080;
+        for (;; at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, at, sizeof word);
+            const std::uint64_t quotes = word ^ (ones * '"');
+            const std::uint64_t backslashes = word ^ (ones * '\\');
+            // A byte of either is zero; the lowest flagged byte is the first one found.
+            const std::uint64_t found =
+                ((quotes - ones) & ~quotes & highs) | ((backslashes - ones) & ~backslashes & highs);
+            if (found != 0) {
+                return at + std::countr_zero(found) / 8;
+            }
+        }
     }
 
     // simdjson checks the grammar; the value itself is read from the text by the number rules.

@@ -8,12 +8,7 @@
 
 namespace Json {
 
-Text::Text(std::string_view text) {
-    if (text.size() <= inPlaceCapacity) {
-        std::memcpy(bytes_, text.data(), text.size());
-        bytes_[formByte] = static_cast<unsigned char>(text.size());
-        return;
-    }
+void Text::holdApart(std::string_view text) {
     if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("A JSON text is limited to 4 GiB.");
     }
@@ -22,15 +17,7 @@ Text::Text(std::string_view text) {
         throw std::bad_alloc();
     }
     std::memcpy(apart, text.data(), text.size());
-    const auto size = static_cast<std::uint32_t>(text.size());
-    std::memcpy(bytes_, &apart, sizeof apart);
-    std::memcpy(bytes_ + 8, &size, sizeof size);
-    bytes_[formByte] = heldApart;
-}
-
-Text::Text(Text&& other) noexcept {
-    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-    other.bytes_[formByte] = 0;
+    pointAt(static_cast<const char*>(apart), text.size(), heldApart);
 }
 
 Text& Text::operator=(const Text& other) {
@@ -41,22 +28,11 @@ Text& Text::operator=(const Text& other) {
     return *this;
 }
 
-Text& Text::operator=(Text&& other) noexcept {
-    if (this != &other) {
-        release();
-        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-        other.bytes_[formByte] = 0;
-    }
-    return *this;
+void Text::releaseApart() noexcept {
+    std::free(const_cast<char*>(apartData()));
+    clear();
 }
 
 std::ostream& operator<<(std::ostream& out, const Text& text) { return out << text.view(); }
-
-void Text::release() noexcept {
-    if (!isInPlace()) {
-        std::free(const_cast<char*>(apartData()));
-        bytes_[formByte] = 0;
-    }
-}
 
 }  // namespace Json

@@ -12,23 +12,56 @@
 namespace Json {
 
 // The text of a JSON string or object key, held in sixteen bytes: up to 15 bytes in place, a
-// longer text in one allocation of its own. Any bytes, NUL included; never changed once made.
+// longer text in one allocation of its own, or, for the texts of an array or object the parser
+// made, in the container's own allocation. Any bytes, NUL included; never changed once made.
 //
 // The last of the sixteen bytes tells the forms apart: 0 to 15 is the length of a text held in
-// place, `heldApart` a text held apart. Value shares the layout and uses the values above for its
-// other kinds, so a string value is a Text as it stands.
+// place, `heldApart` a text held apart, `heldByContainer` one whose bytes its container holds,
+// `borrowed` one whose bytes are not its own (see borrowing). Value shares the layout and uses the
+// values above for its other kinds, so a string value is a Text as it stands. Unused bytes are
+// zero, so two texts held in place are equal exactly when their sixteen bytes are; and nothing in
+// a text points into the text itself, so it moves by copying its bytes, except that a text moved
+// out of its container takes its bytes along (the one move that allocates; running out of memory
+// there ends the program).
 class Text {
 public:
     static constexpr std::size_t inPlaceCapacity = 15;
 
-    Text() noexcept { bytes_[formByte] = 0; }
-    Text(std::string_view text);
+    Text() noexcept { clear(); }
+    Text(std::string_view text) {
+        if (text.size() <= inPlaceCapacity) {
+            holdInPlace(text);
+        } else {
+            holdApart(text);
+        }
+    }
     Text(const char* text) : Text(std::string_view(text)) {}
     Text(const std::string& text) : Text(std::string_view(text)) {}
     Text(const Text& other) : Text(other.view()) {}
-    Text(Text&& other) noexcept;
+    Text(Text&& other) noexcept { relocateFrom(other); }
     Text& operator=(const Text& other);
-    Text& operator=(Text&& other) noexcept;
+    Text& operator=(Text&& other) noexcept {
+        if (this != &other) {
+            release();
+            relocateFrom(other);
+        }
+        return *this;
+    }
+
+    // A text of bytes it does not hold, which must stay where they are until an array or object
+    // made by Array::fromValues or Object::fromEntries takes the text in and holds the bytes in
+    // its own allocation: what a parser makes of the texts of a container it is still reading.
+    // Moving it moves the reference; copying it copies the bytes. Up to 15 bytes are held in
+    // place at once.
+    [[nodiscard]] static Text borrowing(std::string_view text) noexcept {
+        Text borrowed;
+        if (text.size() <= inPlaceCapacity) {
+            borrowed.holdInPlace(text);
+        } else {
+            borrowed.pointAt(text.data(), text.size(), borrowedForm);
+        }
+        return borrowed;
+    }
     ~Text() { release(); }
 
     [[nodiscard]] std::size_t size() const noexcept { return isInPlace() ? bytes_[formByte] : apartSize(); }
@@ -39,6 +72,14 @@ public:
     [[nodiscard]] std::string_view view() const noexcept { return {data(), size()}; }
     operator std::string_view() const noexcept { return view(); }
     [[nodiscard]] std::string str() const { return std::string(view()); }
+
+    // Byte-wise equality, quickest between texts held in place.
+    [[nodiscard]] bool sameAs(const Text& other) const noexcept {
+        if (std::memcmp(bytes_, other.bytes_, sizeof bytes_) == 0) {
+            return true;  // the same bytes in place, or the same allocation
+        }
+        return !isInPlace() && !other.isInPlace() && view() == other.view();
+    }
 
     template <class Other>
         requires std::is_convertible_v<const Other&, std::string_view>
@@ -55,9 +96,61 @@ public:
 
 private:
     friend class Value;
+    friend class Array;
+    friend class Object;
 
     static constexpr std::size_t formByte = 15;
     static constexpr unsigned char heldApart = 16;
+    static constexpr unsigned char heldByContainer = 17;
+    static constexpr unsigned char borrowedForm = 18;
+
+    void clear() noexcept { std::memset(bytes_, 0, sizeof bytes_); }
+
+    void relocateFrom(Text& other) noexcept {
+        if (other.isHeldByContainer()) {
+            holdApart(other.view());
+        } else {
+            std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+        }
+        other.clear();
+    }
+    [[nodiscard]] bool isHeldByContainer() const noexcept { return bytes_[formByte] == heldByContainer; }
+    [[nodiscard]] bool isBorrowed() const noexcept { return bytes_[formByte] == borrowedForm; }
+    // For a container taking a borrowed text in: its bytes copied to `area` (which advances past
+    // them), and held there from now on.
+    void moveBytesTo(char*& area) noexcept {
+        const std::size_t size = apartSize();
+        std::memcpy(area, apartData(), size);
+        pointAt(area, size, heldByContainer);
+        area += size;
+    }
+    void pointAt(const char* address, std::size_t size, unsigned char form) noexcept {
+        const auto size32 = static_cast<std::uint32_t>(size);
+        clear();
+        std::memcpy(bytes_, &address, sizeof address);
+        std::memcpy(bytes_ + 8, &size32, sizeof size32);
+        bytes_[formByte] = form;
+    }
+
+    // Copies in fixed widths that overlap rather than byte by byte.
+    void holdInPlace(std::string_view text) noexcept {
+        clear();
+        const std::size_t size = text.size();
+        const char* from = text.data();
+        if (size >= 8) {
+            std::memcpy(bytes_, from, 8);
+            std::memcpy(bytes_ + size - 8, from + size - 8, 8);
+        } else if (size >= 4) {
+            std::memcpy(bytes_, from, 4);
+            std::memcpy(bytes_ + size - 4, from + size - 4, 4);
+        } else if (size > 0) {
+            bytes_[0] = static_cast<unsigned char>(from[0]);
+            bytes_[size / 2] = static_cast<unsigned char>(from[size / 2]);
+            bytes_[size - 1] = static_cast<unsigned char>(from[size - 1]);
+        }
+        bytes_[formByte] = static_cast<unsigned char>(size);
+    }
+    void holdApart(std::string_view text);
 
     // Held apart: the address in bytes 0 to 7, the size in bytes 8 to 11.
     [[nodiscard]] bool isInPlace() const noexcept { return bytes_[formByte] < heldApart; }
@@ -71,7 +164,12 @@ private:
         std::memcpy(&size, bytes_ + 8, sizeof size);
         return size;
     }
-    void release() noexcept;
+    void release() noexcept {
+        if (bytes_[formByte] == heldApart) {
+            releaseApart();
+        }
+    }
+    void releaseApart() noexcept;
 
     alignas(8) unsigned char bytes_[16];
 };

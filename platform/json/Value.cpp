@@ -26,8 +26,6 @@ Value::Value(const Value& other) {
     }
 }
 
-Value::Value(Value&& other) noexcept { constructFrom(std::move(other)); }
-
 Value& Value::operator=(const Value& other) {
     if (this != &other) {
         Value copy(other);
@@ -36,34 +34,7 @@ Value& Value::operator=(const Value& other) {
     return *this;
 }
 
-Value& Value::operator=(Value&& other) noexcept {
-    if (this != &other) {
-        destroy();
-        constructFrom(std::move(other));
-    }
-    return *this;
-}
-
-void Value::constructFrom(Value&& other) noexcept {
-    switch (other.kind()) {
-        case Kind::string:
-            new (storage_) Text(std::move(*std::launder(reinterpret_cast<Text*>(other.storage_))));
-            break;
-        case Kind::array:
-            put(arrayForm, std::move(*other.held<Array>(arrayForm)));
-            break;
-        case Kind::object:
-            put(objectForm, std::move(*other.held<Object>(objectForm)));
-            break;
-        default:
-            std::memcpy(storage_, other.storage_, sizeof storage_);
-            return;
-    }
-    other.destroy();
-    other.storage_[Text::formByte] = nullForm;
-}
-
-void Value::destroy() noexcept {
+void Value::release() noexcept {
     switch (kind()) {
         case Kind::string:
             std::launder(reinterpret_cast<Text*>(storage_))->~Text();

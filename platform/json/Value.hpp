@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 #include <span>
@@ -84,6 +85,10 @@ public:
 
     [[nodiscard]] const Value* find(std::string_view key) const noexcept;
     [[nodiscard]] Value* find(std::string_view key) noexcept;
+    // The same for a reader that looks up several keys in the order they are usually written: a
+    // small object is searched from `hint` on (wrapping round), and `hint` is left just after
+    // the entry found, so keys written in the order they are read are each found at once.
+    [[nodiscard]] const Value* find(std::string_view key, std::size_t& hint) const noexcept;
     [[nodiscard]] bool contains(std::string_view key) const noexcept { return find(key) != nullptr; }
 
     // Sets the value under `key`, replacing what was there; a new key goes last.
@@ -107,7 +112,7 @@ public:
 private:
     struct Block;
     [[nodiscard]] Entry* entries() noexcept;
-    [[nodiscard]] std::size_t positionOf(std::string_view key) const noexcept;  // size() when absent
+    [[nodiscard]] std::size_t positionOf(std::string_view key, std::size_t from = 0) const noexcept;  // size() when absent
     void growFor(std::size_t count);
     void append(Text key, Value value);
 
@@ -117,6 +122,8 @@ private:
 // A free-form JSON value, held exactly as decoded: null, boolean, 64-bit integer, double, text,
 // array or object. Whole numbers that fit 64 bits are integers; every other number is a double.
 // Sixteen bytes: a text of up to 15 bytes is held in place, everything larger in one allocation.
+// What a value holds never points into the value itself (a Text, or an Array or Object, which is
+// one pointer to its allocation), so a value moves by copying its bytes and leaving null behind.
 class Value {
 public:
     enum class Kind { null, boolean, integer, number, string, array, object };
@@ -135,20 +142,26 @@ public:
     Value(Object value) noexcept { put(objectForm, std::move(value)); }
 
     Value(const Value& other);
-    Value(Value&& other) noexcept;
+    Value(Value&& other) noexcept { relocateFrom(other); }
     Value& operator=(const Value& other);
-    Value& operator=(Value&& other) noexcept;
+    Value& operator=(Value&& other) noexcept {
+        if (this != &other) {
+            destroy();
+            relocateFrom(other);
+        }
+        return *this;
+    }
     ~Value() { destroy(); }
 
     [[nodiscard]] Kind kind() const noexcept {
         const unsigned char form = storage_[Text::formByte];
-        return form <= Text::heldApart ? Kind::string : static_cast<Kind>(form - nullForm);
+        return form <= Text::borrowedForm ? Kind::string : static_cast<Kind>(form - nullForm);
     }
     [[nodiscard]] bool isNull() const noexcept { return form() == nullForm; }
     [[nodiscard]] bool isBool() const noexcept { return form() == booleanForm; }
     [[nodiscard]] bool isInteger() const noexcept { return form() == integerForm; }
     [[nodiscard]] bool isDouble() const noexcept { return form() == numberForm; }
-    [[nodiscard]] bool isString() const noexcept { return form() <= Text::heldApart; }
+    [[nodiscard]] bool isString() const noexcept { return form() <= Text::borrowedForm; }
     [[nodiscard]] bool isArray() const noexcept { return form() == arrayForm; }
     [[nodiscard]] bool isObject() const noexcept { return form() == objectForm; }
 
@@ -169,7 +182,10 @@ public:
     friend bool operator==(const Value& left, const Value& right);
 
 private:
-    // The form byte of a value that is not a text; a text keeps its own (0 to Text::heldApart).
+    friend class Array;
+    friend class Object;
+
+    // The form byte of a value that is not a text; a text keeps its own (0 to Text::borrowedForm).
     // Kind is the form less nullForm.
     enum Form : unsigned char {
         nullForm = 32,
@@ -194,8 +210,22 @@ private:
     [[nodiscard]] T* held(Form wanted) noexcept {
         return const_cast<T*>(std::as_const(*this).held<T>(wanted));
     }
-    void constructFrom(Value&& other) noexcept;
-    void destroy() noexcept;
+    void relocateFrom(Value& other) noexcept {
+        if (other.form() == Text::heldByContainer) {
+            new (storage_) Text(std::move(*other.text()));  // takes its bytes along
+        } else {
+            std::memcpy(storage_, other.storage_, sizeof storage_);
+        }
+        other.storage_[Text::formByte] = nullForm;
+    }
+    [[nodiscard]] Text* text() noexcept { return std::launder(reinterpret_cast<Text*>(storage_)); }
+    void destroy() noexcept {
+        const unsigned char held = form();
+        if (held == Text::heldApart || held == arrayForm || held == objectForm) {
+            release();
+        }
+    }
+    void release() noexcept;
 
     // A Text, or the value of another kind in bytes 0 to 7 and its form in byte 15.
     alignas(8) unsigned char storage_[16];

@@ -284,3 +284,37 @@ TEST(Text, HoldsAnyBytesInPlaceOrApart) {
 }
 
 }  // namespace
+
+namespace {
+
+// A parsed container holds its longer texts in its own allocation: whatever leaves it, or
+// outlives it, carries its bytes along.
+TEST(ParsedContainers, TextsTakenOutOfThemKeepTheirBytes) {
+    const std::string longKey(40, 'k');
+    const std::string longText = "collectors/broker/trades.json and then some";
+    const std::string text = R"({")" + longKey + R"(":")" + longText + R"(","list":[")" + longText + R"(",1],"n":2})";
+
+    Value taken;
+    Value copied;
+    Value element;
+    Object grown;
+    {
+        Value parsed = Json::parse(text);
+        Object& object = *parsed.ifObject();
+        grown = object;
+        taken = std::move(*object.find(longKey));
+        copied = *object.find("list");
+        element = std::move((*object.find("list")->ifArray())[0]);
+        for (int i = 0; i < 40; ++i) object.set("more-" + std::to_string(i), i);  // grows into a new allocation
+        EXPECT_EQ(*object.find("list"), Value(Array{nullptr, 1}));
+        EXPECT_NE(object.find(longKey), nullptr);
+        EXPECT_EQ(object.begin()->first.view(), longKey);
+    }
+    EXPECT_EQ(taken, Value(longText));
+    EXPECT_EQ(copied, Value(Array{longText, 1}));
+    EXPECT_EQ(element, Value(longText));
+    EXPECT_EQ(grown.begin()->first.view(), longKey);
+    EXPECT_EQ(*grown.find(longKey), Value(longText));
+}
+
+}  // namespace
