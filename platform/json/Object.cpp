@@ -35,13 +35,26 @@ struct Object::Block {
         return reinterpret_cast<char*>(index() + (isIndexed() ? capacity : 0));
     }
 
-    [[nodiscard]] std::string_view keyAt(std::uint32_t position) noexcept { return entries()[position].first.view(); }
+    [[nodiscard]] const Text& keyAt(std::uint32_t position) noexcept { return entries()[position].first; }
 
     // Positions 0 to size - 1 in key order; the keys are distinct.
     void buildIndex() {
         std::uint32_t* positions = index();
         std::iota(positions, positions + size, std::uint32_t{0});
-        std::sort(positions, positions + size, [this](std::uint32_t a, std::uint32_t b) { return keyAt(a) < keyAt(b); });
+        std::sort(positions, positions + size,
+                  [this](std::uint32_t a, std::uint32_t b) { return keyAt(a).compare(keyAt(b)) < 0; });
+    }
+
+    // Where `key` is, or would go, in the index.
+    [[nodiscard]] std::uint32_t* indexPlaceOf(const Text& key) noexcept {
+        return std::lower_bound(index(), index() + size, key, [this](std::uint32_t position, const Text& wanted) {
+            return keyAt(position).compare(wanted) < 0;
+        });
+    }
+    [[nodiscard]] std::uint32_t* indexPlaceOf(std::string_view key) noexcept {
+        return std::lower_bound(index(), index() + size, key, [this](std::uint32_t position, std::string_view wanted) {
+            return keyAt(position).view() < wanted;
+        });
     }
 
     static Block* make(std::size_t capacity, std::size_t textBytes = 0) {
@@ -170,7 +183,7 @@ Object Object::fromEntries(std::span<Entry> entries) {
     }
 
     // Repeats of a key stand together once the positions are ordered by key, then by position.
-    const auto keyOf = [&](std::uint32_t position) { return entries[position].first.view(); };
+    const auto keyOf = [&](std::uint32_t position) -> const Text& { return entries[position].first; };
     std::vector<std::uint32_t> order(count);
     std::iota(order.begin(), order.end(), std::uint32_t{0});
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -182,7 +195,7 @@ Object Object::fromEntries(std::span<Entry> entries) {
     std::size_t distinct = 0;
     for (std::size_t group = 0; group < count;) {
         std::size_t end = group + 1;
-        while (end < count && keyOf(order[end]) == keyOf(order[group])) ++end;
+        while (end < count && keyOf(order[end]).sameAs(keyOf(order[group]))) ++end;
         if (end - group > 1) {
             entries[order[group]].second = std::move(entries[order[end - 1]].second);
             for (std::size_t k = group + 1; k < end; ++k) repeated[order[k]] = true;
@@ -214,6 +227,25 @@ Object::const_iterator Object::begin() const noexcept { return block_ != nullptr
 
 Object::Entry* Object::entries() noexcept { return block_ != nullptr ? block_->entries() : nullptr; }
 
+std::vector<const Object::Entry*> Object::inKeyOrder() const {
+    std::vector<const Entry*> ordered;
+    if (block_ == nullptr) {
+        return ordered;
+    }
+    ordered.reserve(block_->size);
+    if (block_->isIndexed()) {
+        for (std::uint32_t k = 0; k < block_->size; ++k) {
+            ordered.push_back(block_->entries() + block_->index()[k]);
+        }
+        return ordered;
+    }
+    for (const Entry& entry : *this) {
+        ordered.push_back(&entry);
+    }
+    std::sort(ordered.begin(), ordered.end(), [](const Entry* a, const Entry* b) { return a->first.compare(b->first) < 0; });
+    return ordered;
+}
+
 std::size_t Object::positionOf(std::string_view key, std::size_t from) const noexcept {
     if (block_ == nullptr) {
         return 0;
@@ -238,11 +270,14 @@ std::size_t Object::positionOf(std::string_view key, std::size_t from) const noe
         }
         return count;
     }
-    const std::uint32_t* first = block.index();
-    const std::uint32_t* last = first + block.size;
-    const std::uint32_t* found = std::lower_bound(
-        first, last, key, [&block](std::uint32_t position, std::string_view wanted) { return block.keyAt(position) < wanted; });
-    return found != last && block.keyAt(*found) == key ? *found : block.size;
+    const std::uint32_t* end = block.index() + block.size;
+    if (key.size() <= Text::inPlaceCapacity) {
+        const Text probe(key);
+        const std::uint32_t* found = block.indexPlaceOf(probe);
+        return found != end && block.keyAt(*found).sameAs(probe) ? *found : block.size;
+    }
+    const std::uint32_t* found = block.indexPlaceOf(key);
+    return found != end && block.keyAt(*found).view() == key ? *found : block.size;
 }
 
 const Value* Object::find(std::string_view key) const noexcept {
@@ -281,10 +316,7 @@ void Object::append(Text key, Value value) {
     new (block.entries() + count) Entry(std::move(key), std::move(value));
     if (block.isIndexed()) {
         std::uint32_t* positions = block.index();
-        const std::string_view added = block.keyAt(static_cast<std::uint32_t>(count));
-        std::uint32_t* at = std::lower_bound(positions, positions + count, added, [&block](std::uint32_t p, std::string_view k) {
-            return block.keyAt(p) < k;
-        });
+        std::uint32_t* at = block.indexPlaceOf(block.keyAt(static_cast<std::uint32_t>(count)));
         std::memmove(at + 1, at, static_cast<std::size_t>(positions + count - at) * sizeof(std::uint32_t));
         *at = static_cast<std::uint32_t>(count);
     }
@@ -321,23 +353,46 @@ void Object::merge(const Object& other) {
         *this = other;
         return;
     }
-    std::vector<Entry> added;
-    for (const Entry& entry : other) {
-        const std::size_t at = positionOf(entry.first.view());
-        if (at < size()) {
-            block_->entries()[at].second = entry.second;
-        } else {
-            added.push_back(entry);
+    // The positions in `other` of its keys that are new here.
+    std::vector<std::uint32_t> added;
+    Block& mine = *block_;
+    Block& theirs = *other.block_;
+    if (mine.isIndexed() && theirs.isIndexed()) {
+        // Both indexes are in key order: one walk through the two finds every shared key.
+        const std::uint32_t* here = mine.index();
+        const std::uint32_t* const hereEnd = here + mine.size;
+        for (const std::uint32_t* there = theirs.index(); there != theirs.index() + theirs.size; ++there) {
+            const Text& key = theirs.keyAt(*there);
+            while (here != hereEnd && mine.keyAt(*here).compare(key) < 0) ++here;
+            if (here != hereEnd && mine.keyAt(*here).sameAs(key)) {
+                mine.entries()[*here].second = theirs.entries()[*there].second;
+            } else {
+                added.push_back(*there);
+            }
+        }
+        std::sort(added.begin(), added.end());  // set() would append them in their entry order
+    } else {
+        for (std::uint32_t at = 0; at < theirs.size; ++at) {
+            const std::size_t found = positionOf(theirs.keyAt(at).view());
+            if (found < size()) {
+                mine.entries()[found].second = theirs.entries()[at].second;
+            } else {
+                added.push_back(at);
+            }
         }
     }
     if (added.empty()) {
         return;
     }
-    growFor(size() + added.size());
+    std::vector<Entry> copies;
+    copies.reserve(added.size());
+    for (const std::uint32_t at : added) {
+        copies.push_back(theirs.entries()[at]);
+    }
+    growFor(size() + copies.size());
     Block& block = *block_;
-    for (Entry& entry : added) {
-        new (block.entries() + block.size) Entry(std::move(entry));
-        ++block.size;
+    for (Entry& entry : copies) {
+        block.takeIn(entry);
     }
     if (block.isIndexed()) {
         block.buildIndex();

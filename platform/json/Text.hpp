@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -81,6 +82,21 @@ public:
         return !isInPlace() && !other.isInPlace() && view() == other.view();
     }
 
+    // Byte-wise order (as unsigned bytes), quickest between texts held in place: their bytes,
+    // zero beyond the text and the length last, order as their sixteen bytes do, read as two
+    // big-endian words.
+    [[nodiscard]] int compare(const Text& other) const noexcept {
+        if (isInPlace() && other.isInPlace()) {
+            const std::uint64_t a = highWord(bytes_);
+            const std::uint64_t b = highWord(other.bytes_);
+            if (a != b) return a < b ? -1 : 1;
+            const std::uint64_t c = highWord(bytes_ + 8);
+            const std::uint64_t d = highWord(other.bytes_ + 8);
+            return c == d ? 0 : c < d ? -1 : 1;
+        }
+        return view().compare(other.view());
+    }
+
     template <class Other>
         requires std::is_convertible_v<const Other&, std::string_view>
     friend bool operator==(const Text& left, const Other& right) noexcept {
@@ -105,6 +121,15 @@ private:
     static constexpr unsigned char borrowedForm = 18;
 
     void clear() noexcept { std::memset(bytes_, 0, sizeof bytes_); }
+
+    static std::uint64_t highWord(const unsigned char* bytes) noexcept {
+        std::uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        if constexpr (std::endian::native == std::endian::little) {
+            word = __builtin_bswap64(word);
+        }
+        return word;
+    }
 
     void relocateFrom(Text& other) noexcept {
         if (other.isHeldByContainer()) {

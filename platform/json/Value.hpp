@@ -12,6 +12,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace Json {
 
@@ -103,6 +104,9 @@ public:
     // Entries are read only: a key is never changed in place.
     [[nodiscard]] const_iterator begin() const noexcept;
     [[nodiscard]] const_iterator end() const noexcept;
+    // The entries in ascending byte order of their keys: read off the index of a large object,
+    // sorted for a small one.
+    [[nodiscard]] std::vector<const Entry*> inKeyOrder() const;
 
     // Entries compare as sets: order does not count. Keys compare by canonical equivalence, and
     // keys of one object that are canonically equal count as one key, whose value is that of the
