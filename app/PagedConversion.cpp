@@ -5,6 +5,7 @@
 #include "platform/json/Enumeration.hpp"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -21,35 +22,53 @@ const Json::Value& unread() {
     return nothing;
 }
 
-void convertTrade(const Schemas::Trade& trade, const Json::Decoder& at, Trade& converted) {
-    converted.id = trade.id;
-    converted.transactionDate = trade.transactionDate;
-    converted.transactionType = trade.transactionType;
-    converted.symbol = trade.symbol;
-    converted.market = trade.market;
+// A record handed over (Record is not const) gives up its texts and, once converted, its figures.
+template <class Record>
+constexpr bool handedOver = !std::is_const_v<Record>;
+
+template <class Record, class Member>
+auto taken(Member& member) {
+    if constexpr (handedOver<Record>) {
+        return std::move(member);
+    } else {
+        return member;
+    }
+}
+
+template <class Record>
+void convertTrade(Record& trade, const Json::Decoder& at, Trade& converted) {
+    converted.id = taken<Record>(trade.id);
+    converted.transactionDate = taken<Record>(trade.transactionDate);
+    converted.transactionType = taken<Record>(trade.transactionType);
+    converted.symbol = taken<Record>(trade.symbol);
+    converted.market = taken<Record>(trade.market);
     jsonDecode(at.member("quantity", trade.quantity.value1), converted.quantity);
     jsonDecode(at.member("price", trade.price.value1), converted.price);
     jsonDecode(at.member("value", trade.value.value1), converted.value);
-    converted.tradeState = trade.tradeState;
+    converted.tradeState = taken<Record>(trade.tradeState);
+    if constexpr (handedOver<Record>) {
+        trade.quantity.value1 = trade.price.value1 = trade.value.value1 = Json::Value();
+    }
 }
 
-}  // namespace
-
-TradesFixture convertDirectly(std::type_identity<TradesFixture>, const Schemas::Trades& page) {
+template <class Page>
+TradesFixture convertTrades(Page& page) {
     const ContractDateTranscoder dates;
     TradesFixture fixture;
     fixture.meta = fixtureMeta(page.meta, dates);
     const Json::Decoder top(unread(), &dates);
     const Json::Decoder items = top.member("items", unread());
     fixture.items.reserve(page.items.size());
-    for (std::size_t i = 0; i < page.items.size(); ++i) {
-        convertTrade(page.items[i], items.element(i, unread()), fixture.items.emplace_back());
+    for (auto& trade : page.items) {
+        const std::size_t at = fixture.items.size();
+        convertTrade(trade, items.element(at, unread()), fixture.items.emplace_back());
     }
-    fixture.nextCursor = page.nextCursor;
+    fixture.nextCursor = taken<Page>(page.nextCursor);
     return fixture;
 }
 
-PayoutsFixture convertDirectly(std::type_identity<PayoutsFixture>, const Schemas::Payouts& page) {
+template <class Page>
+PayoutsFixture convertPayouts(Page& page) {
     const ContractDateTranscoder dates;
     PayoutsFixture fixture;
     fixture.meta = fixtureMeta(page.meta, dates);
@@ -58,7 +77,26 @@ PayoutsFixture convertDirectly(std::type_identity<PayoutsFixture>, const Schemas
     fixture.items.resize(page.items.size());
     for (std::size_t i = 0; i < page.items.size(); ++i) {
         jsonDecode(items.element(i, page.items[i].value1), fixture.items[i]);
+        if constexpr (handedOver<Page>) {
+            page.items[i].value1 = Json::Value();
+        }
     }
-    fixture.nextCursor = page.nextCursor;
+    fixture.nextCursor = taken<Page>(page.nextCursor);
     return fixture;
+}
+
+}  // namespace
+
+TradesFixture convertDirectly(std::type_identity<TradesFixture>, const Schemas::Trades& page) {
+    return convertTrades(page);
+}
+
+TradesFixture convertDirectly(std::type_identity<TradesFixture>, Schemas::Trades&& page) { return convertTrades(page); }
+
+PayoutsFixture convertDirectly(std::type_identity<PayoutsFixture>, const Schemas::Payouts& page) {
+    return convertPayouts(page);
+}
+
+PayoutsFixture convertDirectly(std::type_identity<PayoutsFixture>, Schemas::Payouts&& page) {
+    return convertPayouts(page);
 }

@@ -6,6 +6,7 @@
 #include "platform/json/Value.hpp"
 
 #include <type_traits>
+#include <utility>
 
 // Turns a service record into the display model a screen shows.
 namespace ScreenData {
@@ -32,13 +33,14 @@ template <class Target, class Source>
 }
 
 // The round trip's model, by a conversion of the pair's own where it has one (the paged lists,
-// see PagedConversion.hpp), else by the round trip itself.
+// see PagedConversion.hpp), else by the round trip itself. A record handed over (an rvalue) may
+// be taken apart on the way.
 template <class Target, class Source>
-[[nodiscard]] Target convertPayload(const Source& source) {
-    if constexpr (requires { convertDirectly(std::type_identity<Target>{}, source); }) {
-        return convertDirectly(std::type_identity<Target>{}, source);
+[[nodiscard]] Target convertPayload(Source&& source) {
+    if constexpr (requires { convertDirectly(std::type_identity<Target>{}, std::forward<Source>(source)); }) {
+        return convertDirectly(std::type_identity<Target>{}, std::forward<Source>(source));
     } else {
-        return roundTripConversion<Target>(source);
+        return roundTripConversion<Target>(std::as_const(source));
     }
 }
 

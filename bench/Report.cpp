@@ -25,8 +25,8 @@ void Report::measured(const std::string& what, const std::string& value) {
 }
 
 void Report::goal(const std::string& row, const std::string& value, const std::string& goal, bool met) {
-    out_ << "  " << std::left << std::setw(58) << row << std::right << std::setw(12) << value << "   goal "
-         << std::left << std::setw(12) << goal << (settings_.smoke ? "(smoke run)" : met ? "met" : "NOT MET") << '\n';
+    out_ << "  " << std::left << std::setw(58) << row << std::right << std::setw(12) << value << "   goal " << goal
+         << "   " << (settings_.smoke ? "(smoke run)" : met ? "met" : "NOT MET") << '\n';
 }
 
 std::string milliseconds(double value) { return formatted(value < 10 ? "%.2f ms" : "%.1f ms", value); }

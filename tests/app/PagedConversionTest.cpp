@@ -79,11 +79,12 @@ std::string outcome(const std::function<std::string()>& convert) {
     }
 }
 
+// From a record the screen keeps and from one it hands over alike.
 template <class Model, class Record>
 void expectTheRoundTripsModel(const Record& record) {
-    const std::string direct = outcome([&] { return described(ScreenData::convertPayload<Model>(record)); });
     const std::string reference = outcome([&] { return described(ScreenData::roundTripConversion<Model>(record)); });
-    EXPECT_EQ(direct, reference);
+    EXPECT_EQ(outcome([&] { return described(ScreenData::convertPayload<Model>(record)); }), reference);
+    EXPECT_EQ(outcome([&] { return described(ScreenData::convertPayload<Model>(Record(record))); }), reference);
 }
 
 const std::string meta = R"("meta":{"dataVersion":"v42","collectedAt":"2025-02-20T18:00:00Z","dataTier":"sandbox"})";
