@@ -26,26 +26,26 @@ const Json::Value& unread() {
 template <class Record>
 constexpr bool handedOver = !std::is_const_v<Record>;
 
-template <class Record, class Member>
-auto taken(Member& member) {
+template <class Record, class Member, class Target>
+void take(Target& target, Member& member) {
     if constexpr (handedOver<Record>) {
-        return std::move(member);
+        target = std::move(member);
     } else {
-        return member;
+        target = member;
     }
 }
 
 template <class Record>
 void convertTrade(Record& trade, const Json::Decoder& at, Trade& converted) {
-    converted.id = taken<Record>(trade.id);
-    converted.transactionDate = taken<Record>(trade.transactionDate);
-    converted.transactionType = taken<Record>(trade.transactionType);
-    converted.symbol = taken<Record>(trade.symbol);
-    converted.market = taken<Record>(trade.market);
+    take<Record>(converted.id, trade.id);
+    take<Record>(converted.transactionDate, trade.transactionDate);
+    take<Record>(converted.transactionType, trade.transactionType);
+    take<Record>(converted.symbol, trade.symbol);
+    take<Record>(converted.market, trade.market);
     jsonDecode(at.member("quantity", trade.quantity.value1), converted.quantity);
     jsonDecode(at.member("price", trade.price.value1), converted.price);
     jsonDecode(at.member("value", trade.value.value1), converted.value);
-    converted.tradeState = taken<Record>(trade.tradeState);
+    take<Record>(converted.tradeState, trade.tradeState);
     if constexpr (handedOver<Record>) {
         trade.quantity.value1 = trade.price.value1 = trade.value.value1 = Json::Value();
     }
@@ -63,7 +63,7 @@ TradesFixture convertTrades(Page& page) {
         const std::size_t at = fixture.items.size();
         convertTrade(trade, items.element(at, unread()), fixture.items.emplace_back());
     }
-    fixture.nextCursor = taken<Page>(page.nextCursor);
+    take<Page>(fixture.nextCursor, page.nextCursor);
     return fixture;
 }
 
@@ -81,7 +81,7 @@ PayoutsFixture convertPayouts(Page& page) {
             page.items[i].value1 = Json::Value();
         }
     }
-    fixture.nextCursor = taken<Page>(page.nextCursor);
+    take<Page>(fixture.nextCursor, page.nextCursor);
     return fixture;
 }
 

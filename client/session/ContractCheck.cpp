@@ -158,13 +158,14 @@ void checkKeyedRecord(const Object& record) {
 void checkFigure(const Object& figure, bool allowsCurrency, bool requiresCurrency) {
     // Each key is looked up once, in the order the service writes them; every failure is the
     // same, so the order of the rules is free.
+    static const std::array<Json::Text, 6> keys{"value", "state", "stateReason", "observedAt", "source", "currency"};
     std::size_t hint = 0;
-    const Value* value = figure.find("value", hint);
-    const Value* stateValue = figure.find("state", hint);
-    const Value* stateReason = figure.find("stateReason", hint);
-    const Value* observedAt = figure.find("observedAt", hint);
-    const Value* source = figure.find("source", hint);
-    const Value* currency = figure.find("currency", hint);
+    const Value* value = figure.find(keys[0], hint);
+    const Value* stateValue = figure.find(keys[1], hint);
+    const Value* stateReason = figure.find(keys[2], hint);
+    const Value* observedAt = figure.find(keys[3], hint);
+    const Value* source = figure.find(keys[4], hint);
+    const Value* currency = figure.find(keys[5], hint);
     require(value != nullptr && stateValue != nullptr && stateReason != nullptr && observedAt != nullptr &&
             source != nullptr);
     constexpr std::size_t requiredKeys = 5;

@@ -11,6 +11,7 @@
 #include "platform/json/Value.hpp"
 #include "platform/time/Instant.hpp"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -57,13 +58,17 @@ void decodeRecord(const Decoder& decoder, T& out) {
     static constexpr auto shape = T::jsonShape();
     if constexpr (traits::IsKeyedShape<std::remove_cv_t<decltype(shape)>>::value) {
         const Object& object = decoder.object();
+        // The keys as texts, made once for the record.
+        static const auto keyTexts = std::apply(
+            [](const auto&... field) { return std::array<Text, sizeof...(field)>{Text(field.key)...}; }, shape.fields);
         std::size_t known = 0;
         std::size_t hint = 0;  // members are usually written in declaration order
+        std::size_t next = 0;
         std::apply(
             [&](const auto&... field) {
                 auto readField = [&](const auto& f) {
                     using Member = typename std::remove_cvref_t<decltype(f)>::MemberType;
-                    const Value* found = object.find(f.key, hint);
+                    const Value* found = object.find(keyTexts[next++], hint);
                     known += found != nullptr ? 1 : 0;
                     if constexpr (traits::IsOptional<Member>::value) {
                         if (found == nullptr || found->isNull()) {

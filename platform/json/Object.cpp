@@ -13,107 +13,82 @@
 
 namespace Json {
 
-namespace {
+inline std::uint32_t* Object::Block::index() noexcept { return reinterpret_cast<std::uint32_t*>(entries() + capacity); }
 
-// Up to this many entries a lookup reads the keys in turn, which is quickest for the small
-// records a service sends; a block with room for more keeps a sorted index.
-constexpr std::size_t linearLimit = 16;
+inline char* Object::Block::textArea() noexcept { return reinterpret_cast<char*>(index() + (isIndexed() ? capacity : 0)); }
 
-}  // namespace
+inline const Text& Object::Block::keyAt(std::uint32_t position) noexcept { return entries()[position].first; }
 
-// The entries follow the header in the same allocation; an indexed block then holds the
-// positions of its entries in ascending byte order of their keys; last come the bytes of the
-// texts the object took in borrowed (Text::borrowing), which it holds.
-struct Object::Block {
-    std::uint32_t size;
-    std::uint32_t capacity;
+void Object::Block::buildIndex() {
+    std::uint32_t* positions = index();
+    std::iota(positions, positions + size, std::uint32_t{0});
+    std::sort(positions, positions + size,
+              [this](std::uint32_t a, std::uint32_t b) { return keyAt(a).compare(keyAt(b)) < 0; });
+}
 
-    [[nodiscard]] Entry* entries() noexcept { return std::launder(reinterpret_cast<Entry*>(this + 1)); }
-    [[nodiscard]] bool isIndexed() const noexcept { return capacity > linearLimit; }
-    [[nodiscard]] std::uint32_t* index() noexcept { return reinterpret_cast<std::uint32_t*>(entries() + capacity); }
-    [[nodiscard]] char* textArea() noexcept {
-        return reinterpret_cast<char*>(index() + (isIndexed() ? capacity : 0));
+inline std::uint32_t* Object::Block::indexPlaceOf(const Text& key) noexcept {
+    return std::lower_bound(index(), index() + size, key, [this](std::uint32_t position, const Text& wanted) {
+        return keyAt(position).compare(wanted) < 0;
+    });
+}
+
+inline std::uint32_t* Object::Block::indexPlaceOf(std::string_view key) noexcept {
+    return std::lower_bound(index(), index() + size, key, [this](std::uint32_t position, std::string_view wanted) {
+        return keyAt(position).view() < wanted;
+    });
+}
+
+Object::Block* Object::Block::make(std::size_t capacity, std::size_t textBytes) {
+    static_assert(sizeof(Block) % alignof(Entry) == 0);
+    if (capacity > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("A JSON object is limited to 2^32 - 1 entries.");
     }
-
-    [[nodiscard]] const Text& keyAt(std::uint32_t position) noexcept { return entries()[position].first; }
-
-    // Positions 0 to size - 1 in key order; the keys are distinct.
-    void buildIndex() {
-        std::uint32_t* positions = index();
-        std::iota(positions, positions + size, std::uint32_t{0});
-        std::sort(positions, positions + size,
-                  [this](std::uint32_t a, std::uint32_t b) { return keyAt(a).compare(keyAt(b)) < 0; });
+    const std::size_t indexBytes = capacity > linearLimit ? capacity * sizeof(std::uint32_t) : 0;
+    void* memory = std::malloc(sizeof(Block) + capacity * sizeof(Entry) + indexBytes + textBytes);
+    if (memory == nullptr) {
+        throw std::bad_alloc();
     }
+    return new (memory) Block{0, static_cast<std::uint32_t>(capacity)};
+}
 
-    // Where `key` is, or would go, in the index.
-    [[nodiscard]] std::uint32_t* indexPlaceOf(const Text& key) noexcept {
-        return std::lower_bound(index(), index() + size, key, [this](std::uint32_t position, const Text& wanted) {
-            return keyAt(position).compare(wanted) < 0;
-        });
+void Object::Block::free(Block* block) noexcept {
+    if (block == nullptr) {
+        return;
     }
-    [[nodiscard]] std::uint32_t* indexPlaceOf(std::string_view key) noexcept {
-        return std::lower_bound(index(), index() + size, key, [this](std::uint32_t position, std::string_view wanted) {
-            return keyAt(position).view() < wanted;
-        });
-    }
+    std::destroy_n(block->entries(), block->size);
+    std::free(block);
+}
 
-    static Block* make(std::size_t capacity, std::size_t textBytes = 0) {
-        static_assert(sizeof(Block) % alignof(Entry) == 0);
-        if (capacity > std::numeric_limits<std::uint32_t>::max()) {
-            throw std::length_error("A JSON object is limited to 2^32 - 1 entries.");
+inline void Object::Block::takeIn(Entry& entry) noexcept {
+    new (entries() + size) Entry(std::move(entry));
+    ++size;
+}
+
+inline std::size_t Object::Block::borrowedBytes(std::span<Entry> entries) noexcept {
+    std::size_t bytes = 0;
+    for (Entry& entry : entries) {
+        if (entry.first.isBorrowed()) {
+            bytes += entry.first.size();
         }
-        const std::size_t indexBytes = capacity > linearLimit ? capacity * sizeof(std::uint32_t) : 0;
-        void* memory = std::malloc(sizeof(Block) + capacity * sizeof(Entry) + indexBytes + textBytes);
-        if (memory == nullptr) {
-            throw std::bad_alloc();
-        }
-        return new (memory) Block{0, static_cast<std::uint32_t>(capacity)};
-    }
-
-    static void free(Block* block) noexcept {
-        if (block == nullptr) {
-            return;
-        }
-        std::destroy_n(block->entries(), block->size);
-        std::free(block);
-    }
-
-    // Appends `entry`, moved; a borrowed text stays borrowed until keepBorrowedTexts.
-    void takeIn(Entry& entry) noexcept {
-        new (entries() + size) Entry(std::move(entry));
-        ++size;
-    }
-
-    // The bytes the borrowed texts of these entries refer to.
-    static std::size_t borrowedBytes(std::span<Entry> entries) noexcept {
-        std::size_t bytes = 0;
-        for (Entry& entry : entries) {
-            if (entry.first.isBorrowed()) {
-                bytes += entry.first.size();
-            }
-            if (entry.second.form() == Text::borrowedForm) {
-                bytes += entry.second.text()->size();
-            }
-        }
-        return bytes;
-    }
-
-    // Copies the bytes of every borrowed text of the entries into the text area, to hold them.
-    void keepBorrowedTexts() noexcept {
-        char* area = textArea();
-        for (std::uint32_t at = 0; at < size; ++at) {
-            Entry& entry = entries()[at];
-            if (entry.first.isBorrowed()) {
-                entry.first.moveBytesTo(area);
-            }
-            if (entry.second.form() == Text::borrowedForm) {
-                entry.second.text()->moveBytesTo(area);
-            }
+        if (entry.second.form() == Text::borrowedForm) {
+            bytes += entry.second.text()->size();
         }
     }
-};
+    return bytes;
+}
 
-
+inline void Object::Block::keepBorrowedTexts() noexcept {
+    char* area = textArea();
+    for (std::uint32_t at = 0; at < size; ++at) {
+        Entry& entry = entries()[at];
+        if (entry.first.isBorrowed()) {
+            entry.first.moveBytesTo(area);
+        }
+        if (entry.second.form() == Text::borrowedForm) {
+            entry.second.text()->moveBytesTo(area);
+        }
+    }
+}
 
 Object::Object(std::initializer_list<Entry> entries) {
     std::vector<Entry> copies(entries);
@@ -286,6 +261,16 @@ const Value* Object::find(std::string_view key) const noexcept {
 }
 
 Value* Object::find(std::string_view key) noexcept { return const_cast<Value*>(std::as_const(*this).find(key)); }
+
+const Value* Object::findIndexed(const Text& key, std::size_t& hint) const noexcept {
+    Block& block = *block_;
+    const std::uint32_t* found = block.indexPlaceOf(key);
+    if (found == block.index() + block.size || !block.keyAt(*found).sameAs(key)) {
+        return nullptr;
+    }
+    hint = *found + 1;
+    return &block.entries()[*found].second;
+}
 
 const Value* Object::find(std::string_view key, std::size_t& hint) const noexcept {
     const std::size_t at = positionOf(key, hint);

@@ -90,6 +90,8 @@ public:
     // small object is searched from `hint` on (wrapping round), and `hint` is left just after
     // the entry found, so keys written in the order they are read are each found at once.
     [[nodiscard]] const Value* find(std::string_view key, std::size_t& hint) const noexcept;
+    // The same with the key made a Text once, for a reader that looks up the same keys often.
+    [[nodiscard]] const Value* find(const Text& key, std::size_t& hint) const noexcept;
     [[nodiscard]] bool contains(std::string_view key) const noexcept { return find(key) != nullptr; }
 
     // Sets the value under `key`, replacing what was there; a new key goes last.
@@ -114,7 +116,34 @@ public:
     friend bool operator==(const Object& left, const Object& right);
 
 private:
-    struct Block;
+    // Up to this many entries a lookup reads the keys in turn, which is quickest for the small
+    // records a service sends; a block with room for more keeps a sorted index.
+    static constexpr std::size_t linearLimit = 16;
+
+    // The allocation: this header, then the entries; what follows them is Object.cpp's business.
+    struct Block {
+        std::uint32_t size;
+        std::uint32_t capacity;
+
+        [[nodiscard]] Entry* entries() noexcept;
+        [[nodiscard]] bool isIndexed() const noexcept { return capacity > linearLimit; }
+        [[nodiscard]] std::uint32_t* index() noexcept;
+        [[nodiscard]] char* textArea() noexcept;
+        [[nodiscard]] const Text& keyAt(std::uint32_t position) noexcept;
+        void buildIndex();
+        [[nodiscard]] std::uint32_t* indexPlaceOf(const Text& key) noexcept;
+        [[nodiscard]] std::uint32_t* indexPlaceOf(std::string_view key) noexcept;
+        [[nodiscard]] static Block* make(std::size_t capacity, std::size_t textBytes = 0);
+        static void free(Block* block) noexcept;
+        // Appends `entry`, moved; a borrowed text stays borrowed until keepBorrowedTexts.
+        void takeIn(Entry& entry) noexcept;
+        // The bytes the borrowed texts of these entries refer to.
+        [[nodiscard]] static std::size_t borrowedBytes(std::span<Entry> entries) noexcept;
+        // Copies the bytes of every borrowed text of the entries into the text area, to hold them.
+        void keepBorrowedTexts() noexcept;
+    };
+
+    [[nodiscard]] const Value* findIndexed(const Text& key, std::size_t& hint) const noexcept;
     [[nodiscard]] Entry* entries() noexcept;
     [[nodiscard]] std::size_t positionOf(std::string_view key, std::size_t from = 0) const noexcept;  // size() when absent
     void growFor(std::size_t count);
@@ -245,6 +274,28 @@ inline Value& Array::operator[](std::size_t index) noexcept { return data()[inde
 inline const Value& Array::operator[](std::size_t index) const noexcept { return data()[index]; }
 inline Value& Array::back() noexcept { return data()[size() - 1]; }
 inline Object::const_iterator Object::end() const noexcept { return begin() + size(); }
+inline Object::Entry* Object::Block::entries() noexcept { return std::launder(reinterpret_cast<Entry*>(this + 1)); }
+
+// In place, as the decoders call it for every member they read.
+inline const Value* Object::find(const Text& key, std::size_t& hint) const noexcept {
+    if (block_ == nullptr) {
+        return nullptr;
+    }
+    if (block_->isIndexed()) {
+        return findIndexed(key, hint);
+    }
+    const Entry* entries = block_->entries();
+    const std::size_t count = block_->size;
+    std::size_t at = hint < count ? hint : 0;
+    for (std::size_t seen = 0; seen < count; ++seen) {
+        if (entries[at].first.sameAs(key)) {
+            hint = at + 1;
+            return &entries[at].second;
+        }
+        at = at + 1 == count ? 0 : at + 1;
+    }
+    return nullptr;
+}
 
 template <class... Arguments>
 Value& Array::emplace_back(Arguments&&... arguments) {
