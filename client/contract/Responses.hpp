@@ -93,7 +93,7 @@ struct ProblemResponse {
 
         static constexpr auto memberShape() { return Json::keyed(Json::field(&Body::value, "value")); }
         friend bool operator==(const Body& left, const Body& right) { return Json::recordsEqual(left, right); }
-        friend void hashInto(Json::Hasher& hasher, const Body& value) { Json::feedRecord(hasher, value); }
+        friend void hashInto(Json::Hasher& hasher, const Body& content) { Json::feedRecord(hasher, content); }
     };
 
     Headers headers;

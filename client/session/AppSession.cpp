@@ -9,6 +9,8 @@
 #include "client/session/RequestBoundary.hpp"
 #include "client/session/StoredCredentials.hpp"
 #include "client/session/URLSession.hpp"
+#include "platform/openapi/ClientError.hpp"
+#include "platform/urlsession/URLError.hpp"
 
 #include <cstdint>
 #include <string_view>
@@ -41,6 +43,23 @@ Input pageInput(const std::string& portfolioID, const std::optional<std::string>
     return input;
 }
 
+// Whether the load ended because the connection went before any answer came, looked for beneath
+// the runtime's wrapping as mapFailure does.
+bool lostConnection(std::exception_ptr error) {
+    while (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const OpenAPIRuntime::ClientError& wrapper) {
+            error = wrapper.underlyingError();
+        } catch (const UrlSession::URLError& loading) {
+            return loading.code() == UrlSession::URLError::Code::networkConnectionLost;
+        } catch (...) {
+            return false;
+        }
+    }
+    return false;
+}
+
 // Runs a step whose every failure leaves as a ClientFailure.
 template <class Step>
 auto mappingFailures(Step&& step) -> decltype(step()) {
@@ -58,6 +77,7 @@ auto mappingFailures(Step&& step) -> decltype(step()) {
 struct AppSession::RefreshFlight {
     bool ended = false;
     std::optional<ClientFailure> failure;
+    std::string accessToken;  // adopted, when it succeeded
 };
 
 // The busy rule: marks the session as changing for the life of the object, or fails with busy
@@ -151,7 +171,7 @@ void AppSession::refresh() {
         const std::unique_lock lock(mutex_);
         joined = joinOrStartRefresh(lock);
     }
-    awaitRefresh(joined);
+    (void)awaitRefresh(joined);
 }
 
 void AppSession::signOut() {
@@ -166,7 +186,7 @@ void AppSession::signOut() {
     credentials_->remove(CredentialAccounts::refreshToken);
 }
 
-void AppSession::performRefresh() {
+std::string AppSession::performRefresh() {
     const SessionChange change(*this, true);
     const EnrolmentRecord record = loadEnrolment(*credentials_);
     const std::string refreshToken = readSecret(*credentials_, CredentialAccounts::refreshToken);
@@ -180,6 +200,7 @@ void AppSession::performRefresh() {
         return okBody(client.refreshSession(input));
     });
     adoptSession(response, faceID);
+    return response.accessToken;
 }
 
 void AppSession::adoptSession(const Schemas::SessionResponse& response, bool faceID) {
@@ -208,20 +229,22 @@ AppSession::JoinedRefresh AppSession::joinOrStartRefresh(const std::unique_lock<
 
 void AppSession::runRefresh(const std::shared_ptr<RefreshFlight>& flight) {
     std::optional<ClientFailure> failure;
+    std::string accessToken;
     try {
-        performRefresh();
+        accessToken = performRefresh();
     } catch (...) {
         failure = mapFailure(std::current_exception());
     }
     {
         const std::lock_guard lock(mutex_);
         flight->failure = failure;
+        flight->accessToken = std::move(accessToken);
         flight->ended = true;
     }
     refreshEnded_.notify_all();
 }
 
-void AppSession::awaitRefresh(const JoinedRefresh& joined) {
+std::string AppSession::awaitRefresh(const JoinedRefresh& joined) {
     // A caller's cancellation does not reach here: every caller waits for the outcome.
     std::unique_lock lock(mutex_);
     refreshEnded_.wait(lock, [&] { return joined.flight->ended; });
@@ -231,6 +254,7 @@ void AppSession::awaitRefresh(const JoinedRefresh& joined) {
     if (joined.flight->failure) {
         throw *joined.flight->failure;
     }
+    return joined.flight->accessToken;
 }
 
 Client AppSession::serviceClient(const std::string& clientID, const std::string& secret,
@@ -242,25 +266,33 @@ Client AppSession::serviceClient(const std::string& clientID, const std::string&
     return Client(configuration_.baseURL(), std::move(runtime), transport_, {std::move(boundary)});
 }
 
-Client AppSession::makeClient(bool authorised) {
+std::string AppSession::currentAccessToken() {
     JoinedRefresh joined;
-    if (authorised) {
+    {
         const std::unique_lock lock(mutex_);
         // The expiry test and the join or start of a refresh are one step.
         const Time::Instant now = clock_->now();
-        if (!accessToken_ || expiresAt_ <= now) {
-            joined = joinOrStartRefresh(lock);
+        if (accessToken_ && expiresAt_ > now) {
+            return *accessToken_;
         }
+        joined = joinOrStartRefresh(lock);
     }
-    if (joined.flight) {
-        awaitRefresh(joined);
+    // The refresh's own token: one that began since may already have dropped it again.
+    return awaitRefresh(joined);
+}
+
+Client AppSession::makeClient(bool authorised) {
+    if (authorised) {
+        // A refresh that is due comes first: when it fails, nothing is loaded or sent.
+        (void)currentAccessToken();
     }
     // Read on every call, refreshed or not: nothing is cached.
     const EnrolmentRecord record = loadEnrolment(*credentials_);
     std::optional<std::string> token;
     if (authorised) {
-        const std::lock_guard lock(mutex_);
-        token = accessToken_;
+        // Asked again: a refresh or sign-in that began during the load has dropped the token, and
+        // the request waits for the refresh rather than leave without one.
+        token = currentAccessToken();
     }
     return serviceClient(record.serviceClientID, record.serviceSecret, std::move(token));
 }
@@ -270,8 +302,16 @@ Client AppSession::makeClient(bool authorised) {
 template <class Send>
 auto AppSession::authorisedRead(Send send) {
     return mappingFailures([&] {
-        const Client client = makeClient(true);
-        return okBody(send(client));
+        try {
+            return okBody(send(makeClient(true)));
+        } catch (...) {
+            if (!lostConnection(std::current_exception())) {
+                throw;
+            }
+        }
+        // A read changes nothing at the service, so it may go once more; with a new client, so
+        // with a new proof, since the service refuses one it may have seen.
+        return okBody(send(makeClient(true)));
     });
 }
 

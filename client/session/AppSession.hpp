@@ -20,13 +20,17 @@
 // The one object through which the app reaches the service: it enrols the device, signs in,
 // keeps the access token in memory only, refreshes it once for any number of callers at a time,
 // and makes the six authorised reads. Every operation blocks its caller, may run on any thread,
-// and fails only with ClientFailure.
+// and fails only with ClientFailure, but for one case of enrol: a typed text that is not UTF-8
+// cannot be stored in the enrolment record, and the encoder's Json::EncodingError is passed on.
 //
 // One mutex guards the state and is never held across the credential store or the network.
 // Enrolment, sign-in and the refresh round trip exclude each other: while one runs, the others
 // fail at once with `busy`. A refresh runs on a thread of its own that keeps the session alive;
 // callers that need one while it runs wait for it and share its outcome, and a caller that stops
-// waiting does not stop the refresh.
+// waiting does not stop the refresh. A read never leaves without its token: one that finds the
+// token dropped by a refresh begun meanwhile waits for that refresh and sends its new token.
+// A request never leaves twice with one proof; only a read whose connection was lost before any
+// answer goes once more, with a new one.
 class AppSession final : public SessionReads, public std::enable_shared_from_this<AppSession> {
 public:
     // An access token lives this long from its adoption; it is refreshed from then on.
@@ -44,7 +48,8 @@ public:
     ~AppSession() override = default;
 
     // Registers the device key with the service and stores the enrolment record. Keeps a held
-    // access token.
+    // access token. Fails with Json::EncodingError when a text is not UTF-8, after the service
+    // call and with nothing stored.
     void enrol(const std::string& code, const std::string& password, const std::string& clientID,
                const std::string& clientSecret);
 
@@ -83,8 +88,9 @@ private:
                std::shared_ptr<CredentialStore> credentials, std::shared_ptr<OpenAPIRuntime::Transport> transport,
                std::shared_ptr<const Time::Clock> clock);
 
-    // The round trip behind a refresh; runs only on the refresh's own thread.
-    void performRefresh();
+    // The round trip behind a refresh; runs only on the refresh's own thread. Returns the access
+    // token it adopted.
+    [[nodiscard]] std::string performRefresh();
     void adoptSession(const Components::Schemas::SessionResponse& response, bool faceID);
 
     // A refresh this caller waits for; `started` when the caller is the one that began it.
@@ -95,16 +101,22 @@ private:
     // Under the lock: the refresh in flight (ended or not), or a new one started on its own thread.
     [[nodiscard]] JoinedRefresh joinOrStartRefresh(const std::unique_lock<std::mutex>& lock);
     void runRefresh(const std::shared_ptr<RefreshFlight>& flight);
-    // Waits for the refresh's end; the caller that began it then takes it out of flight.
-    void awaitRefresh(const JoinedRefresh& joined);
+    // Waits for the refresh's end and returns the token it adopted; the caller that began it then
+    // takes it out of flight.
+    [[nodiscard]] std::string awaitRefresh(const JoinedRefresh& joined);
 
     // A client for one operation; builds, never sends.
     [[nodiscard]] Client serviceClient(const std::string& clientID, const std::string& secret,
                                        std::optional<std::string> token) const;
+    // The access token to send now: the held one while it is valid, else the one of the refresh
+    // this call joins or starts.
+    [[nodiscard]] std::string currentAccessToken();
     // A client for a data read: when `authorised`, carrying the current access token, refreshed
-    // first when it is missing or expired; otherwise without a token.
+    // first when it is missing or expired and taken once the enrolment is loaded; otherwise
+    // without a token.
     [[nodiscard]] Client makeClient(bool authorised);
-    // One data read: `send(client)` over an authorised client, its `ok` body, failures mapped.
+    // One data read: `send(client)` over an authorised client, its `ok` body, failures mapped. A
+    // read whose connection was lost before an answer is sent once more over a new client.
     template <class Send>
     [[nodiscard]] auto authorisedRead(Send send);
 

@@ -25,8 +25,17 @@ Keychain::ItemKey KeychainCredentials::baseQuery(std::string_view account) const
     return Keychain::ItemKey{Keychain::ItemClass::genericPassword, service_, std::string(account), false};
 }
 
+std::shared_mutex& KeychainCredentials::accountLock(std::string_view account) {
+    const std::lock_guard lock(accountLocksMutex_);
+    auto found = accountLocks_.find(account);
+    if (found == accountLocks_.end()) {
+        found = accountLocks_.try_emplace(std::string(account)).first;
+    }
+    return found->second;
+}
+
 std::optional<std::vector<std::uint8_t>> KeychainCredentials::read(std::string_view account) {
-    const std::lock_guard lock(mutex_);
+    const std::shared_lock lock(accountLock(account));
     // A fresh context per read: a Face ID protected item prompts with this reason.
     const std::shared_ptr<LocalAuth::Context> context = biometrics_->makeContext();
     context->setLocalizedReason(std::string(unlockReason));
@@ -48,7 +57,8 @@ std::optional<std::vector<std::uint8_t>> KeychainCredentials::read(std::string_v
 }
 
 void KeychainCredentials::write(std::span<const std::uint8_t> data, std::string_view account, bool requireBiometry) {
-    const std::lock_guard lock(mutex_);
+    // A reader between the delete and the add below would find no item at all.
+    const std::unique_lock lock(accountLock(account));
     const Keychain::ItemKey base = baseQuery(account);
 
     // Every check comes before the first change to the keyring.
@@ -87,7 +97,6 @@ void KeychainCredentials::write(std::span<const std::uint8_t> data, std::string_
 }
 
 bool KeychainCredentials::canRequireBiometry() {
-    const std::lock_guard lock(mutex_);
     return faceIDUsable();
 }
 
@@ -99,7 +108,7 @@ bool KeychainCredentials::faceIDUsable() const {
 }
 
 void KeychainCredentials::remove(std::string_view account) {
-    const std::lock_guard lock(mutex_);
+    const std::unique_lock lock(accountLock(account));
     const Status removed = backend_->remove(baseQuery(account));
     if (removed != Status::success && removed != Status::itemNotFound) {
         throw ClientFailure::credentialStore;

@@ -4,14 +4,18 @@
 #include "platform/keychain/Backend.hpp"
 #include "platform/localauth/Context.hpp"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 
 // The credential store over generic-password items of one service name. Every operation goes to
-// the keyring (nothing is cached) and holds the store's lock from start to end, so operations of
-// one store never interleave.
+// the keyring (nothing is cached). Writes and deletes of an account exclude every other operation
+// on that account from start to end, so nobody sees a write half done; reads of an account run
+// side by side, and operations on different accounts never wait for each other.
 class KeychainCredentials final : public CredentialStore {
 public:
     // The reason shown when a read needs Face ID.
@@ -35,9 +39,12 @@ public:
 private:
     // The device can evaluate the biometric policy and its biometry is Face ID.
     [[nodiscard]] bool faceIDUsable() const;
+    // The lock of one account, made on first use and kept as long as the store.
+    [[nodiscard]] std::shared_mutex& accountLock(std::string_view account);
 
     const std::string service_;
     const std::shared_ptr<Keychain::Backend> backend_;
     const std::shared_ptr<const LocalAuth::ContextFactory> biometrics_;
-    std::mutex mutex_;
+    std::mutex accountLocksMutex_;
+    std::map<std::string, std::shared_mutex, std::less<>> accountLocks_;
 };

@@ -38,8 +38,8 @@ OpenAPIRuntime::ResponseWithBody RequestBoundary::intercept(OpenAPIRuntime::HTTP
                                                             std::optional<OpenAPIRuntime::HTTPBody> body,
                                                             const Url::URL& baseURL, std::string_view operationId,
                                                             std::stop_token, const Next& next) {
-    // Setting replaces any field of the name in any letter case; a value with CR, LF or NUL is
-    // refused here, before anything is sent.
+    // Setting replaces any field of the name in any letter case; a value with a control character
+    // other than tab is refused here, before anything is sent.
     request.headerFields.set("CF-Access-Client-Id", clientID_);
     request.headerFields.set("CF-Access-Client-Secret", secret_);
 

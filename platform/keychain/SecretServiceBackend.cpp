@@ -3,6 +3,7 @@
 #include <libsecret/secret.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -98,24 +99,16 @@ ValuePtr secretOf(const Data& data) {
 }
 
 struct DefaultKeyring {
-    ObjectPtr<SecretService> service;
     ObjectPtr<SecretCollection> collection;
 };
 
-// The default keyring, unlocked, or the status that keeps it from being used. A fresh connection
+// The default keyring, unlocked, or the status that keeps it from being used. Looked up afresh
 // each time, so the lock state is the daemon's current one and not a cached property.
-std::variant<DefaultKeyring, Status> openDefaultKeyring() {
+std::variant<DefaultKeyring, Status> openDefaultKeyring(SecretService* service) {
     GError* raw = nullptr;
-    ObjectPtr<SecretService> service(
-        secret_service_open_sync(secret_service_get_type(), nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, &raw));
-    ErrorPtr error(raw);
-    if (!service) {
-        return Status::unavailable;
-    }
-    raw = nullptr;
-    ObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
-        service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &raw));
-    error.reset(raw);
+    ObjectPtr<SecretCollection> collection(
+        secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &raw));
+    const ErrorPtr error(raw);
     if (error) {
         return statusOf(*error);
     }
@@ -125,7 +118,7 @@ std::variant<DefaultKeyring, Status> openDefaultKeyring() {
     if (secret_collection_get_locked(collection.get())) {
         return Status::locked;
     }
-    return DefaultKeyring{std::move(service), std::move(collection)};
+    return DefaultKeyring{std::move(collection)};
 }
 
 struct Search {
@@ -149,16 +142,21 @@ Search findItems(const DefaultKeyring& keyring, const ItemKey& key, int flags) {
     return {Status::success, std::move(items)};
 }
 
-// Runs `work` with the default keyring and the items under `key`, or answers why it cannot.
-template <class Work>
-Status withItems(const ItemKey& key, int flags, Work work) {
+// Runs `work` with the default keyring, found over the connection that `connect` gives, and the
+// items under `key`; or answers why it cannot.
+template <class Connect, class Work>
+Status withItems(Connect connect, const ItemKey& key, int flags, Work work) {
     if (!isUsableKey(key)) {
         return Status::unsupported;
     }
     if (key.synchronizable) {
         return Status::itemNotFound;  // this keyring holds no synchronised items
     }
-    auto keyring = openDefaultKeyring();
+    const auto connection = connect();
+    if (const Status* status = std::get_if<Status>(&connection)) {
+        return *status;
+    }
+    auto keyring = openDefaultKeyring(std::get<0>(connection)->service());
     if (const Status* status = std::get_if<Status>(&keyring)) {
         return *status;
     }
@@ -177,11 +175,133 @@ Status checked(gboolean done, GError* raw) {
     return Status::success;
 }
 
+// libsecret's constructor points every SecretService at the process's shared session connection,
+// which GLib keeps, closed, for as long as anything still holds it once the bus has gone; so a
+// service made anew after a restart of the bus would be dead as well. This subclass is libsecret's
+// service in every other respect, and lives on the connection given to it.
+GObject* constructOnGivenConnection(GType type, guint count, GObjectConstructParam* parameters) {
+    auto* parent = G_OBJECT_CLASS(g_type_class_peek(secret_service_get_type()));
+    GObject* made = parent->constructor(type, count, parameters);
+    g_object_set(made, "g-bus-type", G_BUS_TYPE_NONE, nullptr);
+    return made;
+}
+
+GType serviceOnGivenConnectionType() {
+    static const GType type = g_type_register_static_simple(
+        secret_service_get_type(), "TallowmarSecretServiceOnGivenConnection", sizeof(SecretServiceClass),
+        [](gpointer klass, gpointer) { G_OBJECT_CLASS(klass)->constructor = constructOnGivenConnection; },
+        sizeof(SecretService), nullptr, static_cast<GTypeFlags>(0));
+    return type;
+}
+
+constexpr const char* secretsName = "org.freedesktop.secrets";
+
+// The unique name that owns the Secret Service's name now; empty when there is none or the bus
+// cannot be asked.
+std::string secretsOwner(GDBusConnection* bus) {
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "GetNameOwner", g_variant_new("(s)", secretsName),
+                                                  G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    if (reply == nullptr) {
+        return {};
+    }
+    const gchar* owner = nullptr;
+    g_variant_get(reply, "(&s)", &owner);
+    std::string text = owner;
+    g_variant_unref(reply);
+    return text;
+}
+
 }  // namespace
+
+// One connection to the session bus, of this backend alone, and the Secret Service proxy with its
+// transfer session over it. Nothing else in the process shares it, so its end is ours to see.
+class SecretServiceBackend::Connection {
+public:
+    [[nodiscard]] static std::variant<std::shared_ptr<const Connection>, Status> open() {
+        GError* raw = nullptr;
+        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &raw);
+        ErrorPtr error(raw);
+        if (address == nullptr) {
+            return Status::unavailable;
+        }
+        raw = nullptr;
+        ObjectPtr<GDBusConnection> bus(g_dbus_connection_new_for_address_sync(
+            address,
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, &raw));
+        g_free(address);
+        error.reset(raw);
+        if (!bus) {
+            return Status::unavailable;
+        }
+        raw = nullptr;
+        ObjectPtr<SecretService> service(static_cast<SecretService*>(g_initable_new(
+            serviceOnGivenConnectionType(), nullptr, &raw, "g-connection", bus.get(), "flags", SECRET_SERVICE_OPEN_SESSION,
+            nullptr)));
+        error.reset(raw);
+        if (!service) {
+            g_dbus_connection_close_sync(bus.get(), nullptr, nullptr);
+            return error ? statusOf(*error) : Status::unavailable;
+        }
+        // The daemon that holds the transfer session just opened.
+        std::string owner = secretsOwner(bus.get());
+        return std::shared_ptr<const Connection>(new Connection(std::move(bus), std::move(service), std::move(owner)));
+    }
+
+    ~Connection() {
+        service_.reset();
+        // Objects made over it may still hold the connection: closing it is what ends it.
+        g_dbus_connection_close(bus_.get(), nullptr, nullptr, nullptr);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // The bus has closed the connection, or the keyring daemon it reached has gone, and its
+    // transfer session with it. Asks the bus, which knows of a restart before anyone can use it.
+    [[nodiscard]] bool spent() const {
+        return g_dbus_connection_is_closed(bus_.get()) != FALSE || secretsOwner(bus_.get()) != owner_;
+    }
+    [[nodiscard]] SecretService* service() const { return service_.get(); }
+
+private:
+    Connection(ObjectPtr<GDBusConnection> bus, ObjectPtr<SecretService> service, std::string owner)
+        : bus_(std::move(bus)), service_(std::move(service)), owner_(std::move(owner)) {}
+
+    ObjectPtr<GDBusConnection> bus_;
+    ObjectPtr<SecretService> service_;
+    std::string owner_;
+};
+
+SecretServiceBackend::SecretServiceBackend() = default;
+SecretServiceBackend::~SecretServiceBackend() = default;
+
+std::variant<std::shared_ptr<const SecretServiceBackend::Connection>, Status> SecretServiceBackend::connection() {
+    std::shared_ptr<const Connection> current;
+    {
+        const std::lock_guard lock(mutex_);
+        current = connection_;
+    }
+    if (current && !current->spent()) {
+        return current;
+    }
+    // Callers that find it spent wait for the one being opened rather than open more.
+    const std::lock_guard lock(mutex_);
+    if (connection_ && connection_ != current) {
+        return connection_;
+    }
+    connection_.reset();
+    auto opened = Connection::open();
+    if (const auto* made = std::get_if<0>(&opened)) {
+        connection_ = *made;
+    }
+    return opened;
+}
 
 CopyResult SecretServiceBackend::copyMatching(const CopyQuery& query) {
     CopyResult result;
-    result.status = withItems(query.item, SECRET_SEARCH_LOAD_SECRETS, [&](const ItemList& items) {
+    result.status = withItems([this] { return connection(); }, query.item, SECRET_SEARCH_LOAD_SECRETS, [&](const ItemList& items) {
         SecretItem* item = items.first();
         if (secret_item_get_locked(item)) {
             return Status::locked;
@@ -217,7 +337,11 @@ Status SecretServiceBackend::add(const AddAttributes& attributes) {
     if (!isUsableKey(attributes.item) || attributes.item.synchronizable) {
         return Status::unsupported;
     }
-    auto keyring = openDefaultKeyring();
+    const auto connected = connection();
+    if (const Status* status = std::get_if<Status>(&connected)) {
+        return *status;
+    }
+    auto keyring = openDefaultKeyring(std::get<0>(connected)->service());
     if (const Status* status = std::get_if<Status>(&keyring)) {
         return *status;
     }
@@ -240,7 +364,7 @@ Status SecretServiceBackend::add(const AddAttributes& attributes) {
 }
 
 Status SecretServiceBackend::update(const ItemKey& query, const UpdateAttributes& changes) {
-    return withItems(query, SECRET_SEARCH_ALL, [&](const ItemList& items) {
+    return withItems([this] { return connection(); }, query, SECRET_SEARCH_ALL, [&](const ItemList& items) {
         const ValuePtr secret = secretOf(changes.data);
         return items.forEach([&](SecretItem* item) {
             GError* raw = nullptr;
@@ -250,7 +374,7 @@ Status SecretServiceBackend::update(const ItemKey& query, const UpdateAttributes
 }
 
 Status SecretServiceBackend::remove(const ItemKey& query) {
-    return withItems(query, SECRET_SEARCH_ALL, [&](const ItemList& items) {
+    return withItems([this] { return connection(); }, query, SECRET_SEARCH_ALL, [&](const ItemList& items) {
         return items.forEach([&](SecretItem* item) {
             GError* raw = nullptr;
             return checked(secret_item_delete_sync(item, nullptr, &raw), raw);

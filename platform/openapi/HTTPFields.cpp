@@ -25,11 +25,17 @@ bool isTokenCharacter(char character) {
     return std::string_view("!#$%&'*+-.^_`|~").find(character) != std::string_view::npos;
 }
 
+// HTTP allows no control character in a field value but the horizontal tab.
+bool isControlCharacter(char character) {
+    const auto code = static_cast<unsigned char>(character);
+    return (code < 0x20 && code != '\t') || code == 0x7F;
+}
+
 void check(std::string_view name, std::string_view value) {
     if (name.empty() || !std::all_of(name.begin(), name.end(), isTokenCharacter)) {
         throw RuntimeError::invalidHeaderFieldName();
     }
-    if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
+    if (std::any_of(value.begin(), value.end(), isControlCharacter)) {
         throw RuntimeError::invalidHeaderFieldValue(name);
     }
 }

@@ -19,8 +19,9 @@ struct HTTPField {
 };
 
 // The ordered header fields of a request or a response. Every way in checks its field: a name
-// must be an HTTP token and a value must not hold CR, LF or NUL, else RuntimeError is thrown and
-// the list stays as it was, so nothing malformed can reach the wire.
+// must be an HTTP token and a value must hold no control character other than the horizontal
+// tab (so no CR, LF, NUL, ESC or DEL), else RuntimeError is thrown and the list stays as it was,
+// so nothing malformed can reach the wire.
 class HTTPFields {
 public:
     using const_iterator = std::vector<HTTPField>::const_iterator;

@@ -9,7 +9,7 @@ RuntimeError RuntimeError::invalidHeaderFieldName() {
 
 RuntimeError RuntimeError::invalidHeaderFieldValue(std::string_view name) {
     return {Kind::invalidHeaderFieldValue,
-            "The value of the header field named '" + std::string(name) + "' contains CR, LF or NUL."};
+            "The value of the header field named '" + std::string(name) + "' contains a control character."};
 }
 
 RuntimeError RuntimeError::missingRequiredHeaderField(std::string_view name) {

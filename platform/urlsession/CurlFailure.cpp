@@ -5,7 +5,6 @@ namespace UrlSession {
 URLError::Code urlErrorCode(CURLcode result) {
     using Code = URLError::Code;
     switch (result) {
-        case CURLE_ABORTED_BY_CALLBACK: return Code::cancelled;
         case CURLE_OPERATION_TIMEDOUT: return Code::timedOut;
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_RESOLVE_PROXY: return Code::cannotFindHost;

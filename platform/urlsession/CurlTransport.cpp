@@ -2,10 +2,10 @@
 
 #include "platform/urlsession/CurlFailure.hpp"
 #include "platform/urlsession/EasyHandlePool.hpp"
-#include "platform/urlsession/ExtraCertificateAuthorities.hpp"
 #include "platform/urlsession/RequestHeaderLines.hpp"
 #include "platform/urlsession/ResponseHeaderCollector.hpp"
 #include "platform/urlsession/SessionShare.hpp"
+#include "platform/urlsession/TlsContextSetup.hpp"
 #include "platform/urlsession/URLError.hpp"
 
 #include <curl/curl.h>
@@ -35,6 +35,9 @@ void initialiseLibcurl() {
     }
 }
 
+// Why one of our callbacks made libcurl abort the transfer.
+enum class AbortCause { none, stopRequested, secondSend };
+
 // What one exchange's callbacks fill in.
 struct Exchange {
     std::size_t bodyLimit;
@@ -42,6 +45,8 @@ struct Exchange {
     ResponseHeaderCollector header;
     std::string body;
     bool overLimit = false;
+    int sends = 0;
+    AbortCause abortCause = AbortCause::none;
     std::exception_ptr callbackFailure;
 };
 
@@ -77,7 +82,39 @@ std::size_t receiveHeaderLine(char* data, std::size_t size, std::size_t count, v
 }
 
 int reportProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Exchange*>(context)->stop.stop_requested() ? 1 : 0;
+    auto& exchange = *static_cast<Exchange*>(context);
+    if (!exchange.stop.stop_requested()) {
+        return 0;
+    }
+    exchange.abortCause = AbortCause::stopRequested;
+    return 1;
+}
+
+// Called each time the request is about to go out on a connection. libcurl sends it again on a
+// new connection when a reused one dies before any answer, but the service may have handled it
+// already, and its proof must not be shown twice.
+int allowOnlyTheFirstSend(void* context, char*, char*, int, int) {
+    auto& exchange = *static_cast<Exchange*>(context);
+    if (++exchange.sends == 1) {
+        return CURL_PREREQFUNC_OK;
+    }
+    exchange.abortCause = AbortCause::secondSend;
+    return CURL_PREREQFUNC_ABORT;
+}
+
+URLError::Code failureCode(CURLcode result, const Exchange& exchange) {
+    if (exchange.stop.stop_requested()) {
+        return URLError::Code::cancelled;
+    }
+    if (result != CURLE_ABORTED_BY_CALLBACK) {
+        return urlErrorCode(result);
+    }
+    switch (exchange.abortCause) {
+        case AbortCause::stopRequested: return URLError::Code::cancelled;
+        case AbortCause::secondSend: return URLError::Code::networkConnectionLost;
+        case AbortCause::none: break;
+    }
+    return URLError::Code::unknown;
 }
 
 template <class Value>
@@ -127,13 +164,10 @@ void setMethodAndBody(CURL* handle, HTTPMethod method, const std::optional<std::
 }  // namespace
 
 struct CurlTransport::Resources {
-    explicit Resources(const TransportOptions& options) : handles(share.handle(), maxIdleHandles) {
-        if (options.extraCertificateAuthorities) {
-            extraAuthorities.emplace(*options.extraCertificateAuthorities);
-        }
-    }
+    explicit Resources(const TransportOptions& options)
+        : tlsContextSetup(options.extraCertificateAuthorities), handles(share.handle(), maxIdleHandles) {}
 
-    std::optional<ExtraCertificateAuthorities> extraAuthorities;
+    TlsContextSetup tlsContextSetup;
     SessionShare share;
     EasyHandlePool handles;  // last, so its handles go before the share they use
 };
@@ -159,7 +193,7 @@ OpenAPIRuntime::ResponseWithBody CurlTransport::send(const OpenAPIRuntime::HTTPR
     const std::optional<std::string> bytes =
         body ? std::optional<std::string>(body->collect(body->length())) : std::nullopt;
     const HeaderList headers = headerList(request.headerFields);
-    Exchange exchange{options_.bodyLimit, stop, {}, {}, false, nullptr};
+    Exchange exchange{options_.bodyLimit, stop, {}, {}, false, 0, AbortCause::none, nullptr};
 
     // Declared after everything the handle points to, so the lease ends (resetting the handle)
     // before any of it goes.
@@ -176,12 +210,14 @@ OpenAPIRuntime::ResponseWithBody CurlTransport::send(const OpenAPIRuntime::HTTPR
     setOption(handle, CURLOPT_VERBOSE, 0L);
     setOption(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     setOption(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (resources_->extraAuthorities && !resources_->extraAuthorities->installOn(handle)) {
+    if (!resources_->tlsContextSetup.installOn(handle)) {
         throw URLError(URLError::Code::unknown);
     }
-    setOption(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connectTimeout.count()));
-    setOption(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    setOption(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.stallTimeout.count()));
+    const auto& deadlines = options_.deadlines;
+    setOption(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(deadlines.connect.count()));
+    setOption(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(deadlines.request.count()));
+    setOption(handle, CURLOPT_LOW_SPEED_LIMIT, deadlines.lowSpeedBytesPerSecond);
+    setOption(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(deadlines.lowSpeedTime.count()));
     setOption(handle, CURLOPT_HTTPHEADER, headers.get());
     setMethodAndBody(handle, request.method, bytes);
     setOption(handle, CURLOPT_HEADERFUNCTION, &receiveHeaderLine);
@@ -191,6 +227,8 @@ OpenAPIRuntime::ResponseWithBody CurlTransport::send(const OpenAPIRuntime::HTTPR
     setOption(handle, CURLOPT_NOPROGRESS, 0L);
     setOption(handle, CURLOPT_XFERINFOFUNCTION, &reportProgress);
     setOption(handle, CURLOPT_XFERINFODATA, &exchange);
+    setOption(handle, CURLOPT_PREREQFUNCTION, &allowOnlyTheFirstSend);
+    setOption(handle, CURLOPT_PREREQDATA, &exchange);
 
     const CURLcode result = curl_easy_perform(handle);
     if (exchange.callbackFailure) {
@@ -198,7 +236,7 @@ OpenAPIRuntime::ResponseWithBody CurlTransport::send(const OpenAPIRuntime::HTTPR
     }
     const bool cutAtLimit = result == CURLE_WRITE_ERROR && exchange.overLimit;
     if (result != CURLE_OK && !cutAtLimit) {
-        throw URLError(stop.stop_requested() ? URLError::Code::cancelled : urlErrorCode(result));
+        throw URLError(failureCode(result, exchange));
     }
     long status = 0;
     if (curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status < 100 || status > 999) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/openapi/Transport.hpp"
+#include "platform/urlsession/TransferDeadlines.hpp"
 
-#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -18,21 +18,26 @@ struct TransportOptions {
     // builds the transport sets it (tests against a local service); nothing reads it from the
     // environment.
     std::optional<std::filesystem::path> extraCertificateAuthorities;
-    std::chrono::milliseconds connectTimeout = std::chrono::seconds(30);
-    // A transfer that moves no byte for this long is given up as timed out.
-    std::chrono::seconds stallTimeout = std::chrono::seconds(60);
+    // The product keeps the defaults; tests shorten them.
+    TransferDeadlines deadlines;
 };
 
 // Sends requests over libcurl, one easy handle per request at a time; safe to call from many
 // threads at once. The request URL is the request's path (with its query) resolved against the
 // base URL. Exactly the request's header fields are sent, with no default header or body of
 // curl's own; no redirect is followed; no cookie, cache, HSTS, alt-svc or netrc file is used;
-// TLS is always verified against the system's trust store. Connections, DNS answers and TLS
-// sessions are reused between requests.
+// TLS is always verified against the system's trust store, and the server's name is read from
+// its certificate's subjectAltName only. Connections, DNS answers and TLS sessions are reused
+// between requests.
+//
+// A request leaves at most once: when a reused connection dies under it, it is not sent again
+// on a new one (it may carry a one-time proof the service has already seen), and the exchange
+// ends with URLError(Code::networkConnectionLost).
 //
 // A response comes back whatever its status, with the header fields of the final response and
 // its body (absent when empty), cut at bodyLimit + 1 bytes. Failures without a response throw
-// URLError; a stop request ends the exchange with URLError(Code::cancelled).
+// URLError; a stop request ends the exchange with URLError(Code::cancelled), a passed deadline
+// with URLError(Code::timedOut).
 class CurlTransport final : public OpenAPIRuntime::Transport {
 public:
     // Fails with std::runtime_error when libcurl cannot be set up or the extra certificate file

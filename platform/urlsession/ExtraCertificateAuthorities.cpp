@@ -2,7 +2,7 @@
 
 #include <openssl/err.h>
 #include <openssl/pem.h>
-#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -24,6 +24,11 @@ ExtraCertificateAuthorities::ExtraCertificateAuthorities(const std::filesystem::
     }
     while (X509* certificate = PEM_read_X509(file.get(), nullptr, nullptr, nullptr)) {
         certificates_.emplace_back(certificate);
+        // Decodes the certificate's extensions now, while no other thread sees it. OpenSSL decodes
+        // them on first use under the certificate's lock, but later users see they are done
+        // without taking it, so with every handle's trust store holding this one certificate a
+        // verification on one thread would read them unordered with their writing on another.
+        static_cast<void>(X509_check_purpose(certificate, -1, 0));
     }
     // The loop ends on the end of the file, which OpenSSL reports as an error of its own.
     ERR_clear_error();
@@ -32,22 +37,16 @@ ExtraCertificateAuthorities::ExtraCertificateAuthorities(const std::filesystem::
     }
 }
 
-bool ExtraCertificateAuthorities::installOn(CURL* handle) const {
-    return curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, &ExtraCertificateAuthorities::addToContext) ==
-               CURLE_OK &&
-           curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, this) == CURLE_OK;
-}
-
-CURLcode ExtraCertificateAuthorities::addToContext(CURL* /*handle*/, void* sslContext, void* self) {
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-    for (const auto& certificate : static_cast<const ExtraCertificateAuthorities*>(self)->certificates_) {
+bool ExtraCertificateAuthorities::addTo(SSL_CTX* context) const {
+    X509_STORE* store = SSL_CTX_get_cert_store(context);
+    for (const auto& certificate : certificates_) {
         // A certificate the store already holds is accepted as it is.
         if (X509_STORE_add_cert(store, certificate.get()) != 1) {
             ERR_clear_error();
-            return CURLE_SSL_CACERT_BADFILE;
+            return false;
         }
     }
-    return CURLE_OK;
+    return true;
 }
 
 }  // namespace UrlSession

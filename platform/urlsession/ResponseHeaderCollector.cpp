@@ -49,7 +49,7 @@ void ResponseHeaderCollector::addLine(std::string_view line) {
     try {
         fields_.append(std::string(line.substr(0, colon)), std::string(trimmed(line.substr(colon + 1))));
     } catch (const OpenAPIRuntime::RuntimeError&) {
-        // A name that is no HTTP token, or a value with a NUL.
+        // A name that is no HTTP token, or a value with a control character.
     }
 }
 

@@ -4,14 +4,16 @@
 #include "client/session/CredentialStore.hpp"
 
 #include "tests/e2e/ReplayingTransport.hpp"
-#include "tests/e2e/SyntheticService.hpp"
 #include "tests/support/FakeClock.hpp"
+#include "tests/support/SyntheticService.hpp"
 
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace EndToEnd {
+
+using TestSupport::SyntheticService;
 
 // One device of the app talking to a running synthetic service: the session over the libcurl
 // transport that trusts the service's CA (wrapped so a test can replay a request), a keyring in

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/e2e/SyntheticService.hpp"
-#include "tests/e2e/TestControls.hpp"
+#include "tests/support/SyntheticService.hpp"
+#include "tests/support/TestControls.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,9 @@
 #include <string>
 
 namespace EndToEnd {
+
+using TestSupport::SyntheticService;
+using TestSupport::TestControls;
 
 // Tests of one suite share one synthetic service: started before the suite's first test, stopped
 // after its last, with its queued answers and request list reset before every test. Each test

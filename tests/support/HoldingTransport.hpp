@@ -6,6 +6,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -18,7 +20,8 @@
 namespace TestSupport {
 
 // A transport that answers each operation as the test set it, records every request as it
-// arrives, and can hold the answers of an operation open until the test releases them. A request
+// arrives, can hold the answers of an operation open until the test releases them, and can fail
+// the next requests of an operation as a load that ended without an answer does. A request
 // whose caller asks it to stop, before or while it is held, fails as a cancelled load does. Waits
 // give up after `patience`, so a broken test fails instead of hanging.
 class HoldingTransport final : public OpenAPIRuntime::Transport {
@@ -56,6 +59,13 @@ public:
         changed_.notify_all();
     }
 
+    // A later request of the operation is recorded and then fails with `failure`: each call
+    // fails one more, in the order of the calls.
+    void failNext(const std::string& operationId, std::exception_ptr failure) {
+        const std::lock_guard lock(mutex_);
+        failures_[operationId].push_back(std::move(failure));
+    }
+
     // Waits until `count` requests of the operation have arrived, held ones included.
     [[nodiscard]] bool waitForArrivals(const std::string& operationId, std::size_t count) const {
         std::unique_lock lock(mutex_);
@@ -84,6 +94,11 @@ public:
         if (!released) {
             throw std::runtime_error("HoldingTransport: a held answer was never released");
         }
+        if (auto failing = failures_.find(operation); failing != failures_.end() && !failing->second.empty()) {
+            const std::exception_ptr failure = failing->second.front();
+            failing->second.pop_front();
+            std::rethrow_exception(failure);
+        }
         const auto found = answers_.find(operation);
         if (found == answers_.end()) {
             return {{500, {}}, std::nullopt};
@@ -105,6 +120,7 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable_any changed_;
     std::map<std::string, Answer> answers_;
+    std::map<std::string, std::deque<std::exception_ptr>> failures_;
     std::set<std::string> held_;
     std::vector<Exchange> exchanges_;
 };

@@ -6,6 +6,10 @@ certificate file (`Certificates.ca_certificate`); the server loads `server_certi
 `server_key`, for instance through `server_context(certificates)`. The CA's private key is never
 written anywhere, so nothing else can be signed with it once `generate` returns.
 
+`generate(directory, misnamed=True)` also signs the certificates of MISNAMED, for tests of how a
+client checks the server's name: each is valid for 127.0.0.1 only to a client that reads the
+subject's common name, which clients must not do.
+
 From the command line:
 
     /usr/bin/python3 tools/synthetic-service/local_ca.py DIRECTORY
@@ -19,7 +23,7 @@ import json
 import os
 import ssl
 import sys
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 from pathlib import Path
 
 from cryptography import x509
@@ -34,6 +38,14 @@ SERVER_KEY_FILE = "server-key.pem"
 SERVER_DNS_NAMES = ("localhost",)
 SERVER_IP_ADDRESSES = ("127.0.0.1", "::1")
 
+# Misnamed certificate -> the DNS names of its subjectAltName (none: it has no such extension).
+# Each has the common name 127.0.0.1.
+MISNAMED = {
+    "common-name-only": (),
+    "other-alt-name": ("example.test",),
+}
+MISNAMED_COMMON_NAME = "127.0.0.1"
+
 # Long enough for any test run or demo session, short enough that a leaked file soon stops mattering.
 VALIDITY = datetime.timedelta(days=7)
 # Covers a client clock that runs a little behind the one that signed.
@@ -45,6 +57,8 @@ class Certificates:
     ca_certificate: Path
     server_certificate: Path
     server_key: Path
+    # MISNAMED name -> (certificate, key) files; empty unless asked for.
+    misnamed: dict = field(default_factory=dict)
 
 
 def _name(common_name):
@@ -87,22 +101,26 @@ def _ca_certificate(key, now):
     )
 
 
-def _server_certificate(key, ca_key, ca_certificate, now):
-    names = [x509.DNSName(name) for name in SERVER_DNS_NAMES]
-    names += [x509.IPAddress(ipaddress.ip_address(address)) for address in SERVER_IP_ADDRESSES]
+def _server_certificate(key, ca_key, ca_certificate, now, common_name, alt_names):
     ca_key_identifier = ca_certificate.extensions.get_extension_for_class(
         x509.SubjectKeyIdentifier).value
-    return (
-        _builder(_name("localhost"), ca_certificate.subject, key.public_key(), now)
+    builder = (
+        _builder(_name(common_name), ca_certificate.subject, key.public_key(), now)
         .add_extension(x509.BasicConstraints(ca=False, path_length=None), critical=True)
         .add_extension(_key_usage(signs_certificates=False), critical=True)
         .add_extension(x509.ExtendedKeyUsage([ExtendedKeyUsageOID.SERVER_AUTH]), critical=False)
-        .add_extension(x509.SubjectAlternativeName(names), critical=False)
         .add_extension(
             x509.AuthorityKeyIdentifier.from_issuer_subject_key_identifier(ca_key_identifier),
             critical=False)
-        .sign(ca_key, hashes.SHA256())
     )
+    if alt_names:
+        builder = builder.add_extension(x509.SubjectAlternativeName(alt_names), critical=False)
+    return builder.sign(ca_key, hashes.SHA256())
+
+
+def _server_alt_names():
+    names = [x509.DNSName(name) for name in SERVER_DNS_NAMES]
+    return names + [x509.IPAddress(ipaddress.ip_address(address)) for address in SERVER_IP_ADDRESSES]
 
 
 def _write(path, data, mode):
@@ -113,8 +131,18 @@ def _write(path, data, mode):
     os.chmod(path, mode)
 
 
-def generate(directory):
-    """Writes a new CA certificate, server certificate and server key into `directory`."""
+def _write_pem(certificate, key, certificate_path, key_path):
+    _write(certificate_path, certificate.public_bytes(serialization.Encoding.PEM), 0o644)
+    _write(key_path,
+           key.private_bytes(serialization.Encoding.PEM,
+                             serialization.PrivateFormat.PKCS8,
+                             serialization.NoEncryption()),
+           0o600)
+
+
+def generate(directory, misnamed=False):
+    """Writes a new CA certificate, server certificate and server key into `directory`; with
+    `misnamed`, also the MISNAMED certificates and their keys."""
     directory = Path(directory)
     directory.mkdir(parents=True, exist_ok=True)
     now = datetime.datetime.now(datetime.timezone.utc)
@@ -122,28 +150,36 @@ def generate(directory):
     ca_key = _new_key()
     ca_certificate = _ca_certificate(ca_key, now)
     server_key = _new_key()
-    server_certificate = _server_certificate(server_key, ca_key, ca_certificate, now)
+    server_certificate = _server_certificate(server_key, ca_key, ca_certificate, now, "localhost",
+                                             _server_alt_names())
+
+    misnamed_files = {}
+    for name, dns_names in (MISNAMED.items() if misnamed else ()):
+        key = _new_key()
+        certificate = _server_certificate(key, ca_key, ca_certificate, now, MISNAMED_COMMON_NAME,
+                                          [x509.DNSName(dns_name) for dns_name in dns_names])
+        misnamed_files[name] = (directory / f"{name}-certificate.pem", directory / f"{name}-key.pem")
+        _write_pem(certificate, key, *misnamed_files[name])
 
     certificates = Certificates(
         ca_certificate=directory / CA_CERTIFICATE_FILE,
         server_certificate=directory / SERVER_CERTIFICATE_FILE,
-        server_key=directory / SERVER_KEY_FILE)
+        server_key=directory / SERVER_KEY_FILE,
+        misnamed=misnamed_files)
     _write(certificates.ca_certificate, ca_certificate.public_bytes(serialization.Encoding.PEM), 0o644)
-    _write(certificates.server_certificate,
-           server_certificate.public_bytes(serialization.Encoding.PEM), 0o644)
-    _write(certificates.server_key,
-           server_key.private_bytes(serialization.Encoding.PEM,
-                                    serialization.PrivateFormat.PKCS8,
-                                    serialization.NoEncryption()),
-           0o600)
+    _write_pem(server_certificate, server_key, certificates.server_certificate, certificates.server_key)
     return certificates
 
 
-def server_context(certificates):
-    """A TLS server context (TLS 1.2 or later) that presents the generated server certificate."""
+def server_context(certificates, misnamed=None):
+    """A TLS server context (TLS 1.2 or later) that presents the generated server certificate,
+    or the MISNAMED one of that name."""
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.minimum_version = ssl.TLSVersion.TLSv1_2
-    context.load_cert_chain(certificates.server_certificate, certificates.server_key)
+    if misnamed is None:
+        context.load_cert_chain(certificates.server_certificate, certificates.server_key)
+    else:
+        context.load_cert_chain(*certificates.misnamed[misnamed])
     return context
 
 

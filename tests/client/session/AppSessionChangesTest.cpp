@@ -1,11 +1,14 @@
 #include "client/session/DPoPProof.hpp"
 #include "platform/json/Parse.hpp"
+#include "platform/urlsession/URLError.hpp"
 
 #include "tests/client/session/FakeBiometrics.hpp"
 #include "tests/client/session/SessionFixture.hpp"
 #include "tests/support/CaseName.hpp"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -309,6 +312,39 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LateRefreshFailure{"refused", ServiceAnswers::refused(401), false, ClientFailure::http(401)},
                     LateRefreshFailure{"adoptionWriteFails", ServiceAnswers::tokens("acc-2", "ref-2"), true,
                                        ClientFailure::credentialStore}),
+    TestSupport::CaseName{});
+
+// ---- A lost connection ----
+
+struct LostChange {
+    const char* name;
+    std::string operationId;
+    Answer answer;  // what a second send would have got
+    std::function<void(AppSession&)> change;
+};
+
+class LostConnection : public Changes, public testing::WithParamInterface<LostChange> {};
+
+TEST_P(LostConnection, FailsTheChangeOfflineAfterOneSend) {
+    storeEnrolment();
+    storeItem("refreshToken", "ref-1");
+    transport->answer(GetParam().operationId, GetParam().answer);
+    transport->failNext(GetParam().operationId,
+                        std::make_exception_ptr(UrlSession::URLError(UrlSession::URLError::Code::networkConnectionLost)));
+    EXPECT_EQ(failureOf([&] { GetParam().change(*session); }), ClientFailure::offline);
+    EXPECT_EQ(operations(), std::vector<std::string>{GetParam().operationId});
+}
+
+// The service may have acted on the first: an enrolment, a sign-in or a spent refresh token is
+// never sent again.
+INSTANTIATE_TEST_SUITE_P(
+    Table, LostConnection,
+    testing::Values(LostChange{"enrol", "enrolDevice", ServiceAnswers::enrolled("device-2"),
+                               [](AppSession& s) { s.enrol("code-1", "pw", "client-1", "secret-1"); }},
+                    LostChange{"signIn", "createSession", ServiceAnswers::tokens("acc-1", "ref-2"),
+                               [](AppSession& s) { s.signIn("ada", "pw", false); }},
+                    LostChange{"refresh", "refreshSession", ServiceAnswers::tokens("acc-1", "ref-2"),
+                               [](AppSession& s) { s.refresh(); }}),
     TestSupport::CaseName{});
 
 // ---- Sign-out ----

@@ -93,9 +93,68 @@ TEST_F(Concurrency, ARefusedRefreshFailsEveryWaitingCallerAfterOneRequest) {
     EXPECT_EQ(operations(), std::vector<std::string>{"refreshSession"});
 }
 
-// ---- The busy rule ----
-
 using Action = std::function<void(AppSession&)>;
+const std::map<std::string, Action>& actions();
+
+// ---- A read whose token goes while it loads the enrolment ----
+
+struct ChangeMeanwhile {
+    const char* name;
+    std::string action;       // started while the read is inside its enrolment load
+    std::string operationId;  // the change's request, held open
+    ServiceAnswers::Answer answer;
+    std::optional<ClientFailure> change;  // how the change ends
+    bool readWaits;                       // for the change's end
+    std::optional<ClientFailure> read;
+    Tokens sent;  // the "Authorization" of the read's request, if it was sent
+};
+
+class TokenGoneDuringTheLoad : public Concurrency, public testing::WithParamInterface<ChangeMeanwhile> {};
+
+TEST_P(TokenGoneDuringTheLoad, TheReadWaitsForTheChangeAndNeverLeavesWithoutItsToken) {
+    const ChangeMeanwhile& meanwhile = GetParam();
+    signInWith("acc-1", "ref-1");
+    using Operation = TestSupport::HoldingBackend::Operation;
+    const std::size_t loadsBefore = keyring->arrivals(Operation::copyMatching, "enrolment");
+    keyring->hold(Operation::copyMatching, "enrolment");
+    auto read = started([this] { readPortfolios(); });
+    ASSERT_TRUE(keyring->waitForArrivals(Operation::copyMatching, "enrolment", loadsBefore + 1));
+
+    // The token is still valid, but a change that drops it starts before the read takes it.
+    transport->hold(meanwhile.operationId);
+    transport->answer(meanwhile.operationId, meanwhile.answer);
+    auto change = started([this, &meanwhile] { actions().at(meanwhile.action)(*session); });
+    ASSERT_TRUE(transport->waitForArrivals(meanwhile.operationId, meanwhile.operationId == "createSession" ? 2 : 1));
+
+    const std::size_t clockReads = clock->reads();
+    keyring->release(Operation::copyMatching, "enrolment");
+    if (meanwhile.readWaits) {
+        ASSERT_TRUE(clock->waitForReads(clockReads + 1));  // past its token test, which joins the refresh
+    } else {
+        ASSERT_TRUE(ends(read));
+    }
+    transport->release(meanwhile.operationId);
+
+    ASSERT_TRUE(ends(read) && ends(change));
+    EXPECT_EQ(change.get(), meanwhile.change);
+    EXPECT_EQ(read.get(), meanwhile.read);
+    EXPECT_EQ(authorisations("listPortfolios"), meanwhile.sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TokenGoneDuringTheLoad,
+    testing::Values(
+        ChangeMeanwhile{"aRefresh", "refresh", "refreshSession", ServiceAnswers::tokens("acc-2", "ref-2"),
+                        std::nullopt, true, std::nullopt, Tokens{"DPoP acc-2"}},
+        // The read shares the refresh's outcome and sends nothing.
+        ChangeMeanwhile{"aRefusedRefresh", "refresh", "refreshSession", ServiceAnswers::refused(401),
+                        ClientFailure::http(401), true, ClientFailure::http(401), Tokens{}},
+        // A read during a sign-in is busy at once, as one that found no token at its start would be.
+        ChangeMeanwhile{"aSignIn", "signIn", "createSession", ServiceAnswers::tokens("acc-2", "ref-2"),
+                        std::nullopt, false, ClientFailure::busy, Tokens{}}),
+    TestSupport::CaseName{});
+
+// ---- The busy rule ----
 
 const std::map<std::string, Action>& actions() {
     static const std::map<std::string, Action> all{

@@ -1,3 +1,6 @@
+#include "platform/urlsession/URLError.hpp"
+
+#include "tests/client/session/ProofParts.hpp"
 #include "tests/client/session/SessionFixture.hpp"
 #include "tests/support/CaseName.hpp"
 
@@ -82,6 +85,60 @@ INSTANTIATE_TEST_SUITE_P(
                   "/app/v1/portfolios/p1/payouts?holdingId=h1", "c4"},
         ReadShape{"dataStatus", "getDataStatus", ServiceAnswers::dataStatusBody(2),
                   [](AppSession& s) { return std::to_string(s.dataStatus({}).heldBack); }, "/app/v1/data-status", "2"}),
+    TestSupport::CaseName{});
+
+std::exception_ptr loadFailure(UrlSession::URLError::Code code) {
+    return std::make_exception_ptr(UrlSession::URLError(code));
+}
+
+TEST_P(ReadShapes, AfterALostConnectionAreSentOnceMoreWithAFreshProof) {
+    const ReadShape& read = GetParam();
+    transport->answer(read.operationId, ServiceAnswers::read(read.body));
+    transport->failNext(read.operationId, loadFailure(UrlSession::URLError::Code::networkConnectionLost));
+
+    EXPECT_EQ(read.call(*session), read.result);
+
+    std::vector<Json::Value> proofIDs;
+    for (const auto& exchange : transport->exchanges()) {
+        if (exchange.operationId == read.operationId) {
+            EXPECT_EQ(exchange.request.headerFields.value("Authorization"), "DPoP acc-1");
+            proofIDs.push_back(*proofClaims(exchange.request.headerFields.value("DPoP").value_or("")).find("jti"));
+        }
+    }
+    ASSERT_EQ(proofIDs.size(), 2U);
+    EXPECT_NE(proofIDs[0], proofIDs[1]);
+}
+
+struct LoadFailure {
+    const char* name;
+    std::vector<UrlSession::URLError::Code> failures;  // of the sends, in turn
+    ClientFailure expected;
+};
+
+class LoadFailures : public Reads, public testing::WithParamInterface<LoadFailure> {};
+
+TEST_P(LoadFailures, AreSentAgainOnlyOnceAndOnlyAfterALostConnection) {
+    transport->answer("listPortfolios", ServiceAnswers::read(ServiceAnswers::portfoliosBody()));
+    for (const auto code : GetParam().failures) {
+        transport->failNext("listPortfolios", loadFailure(code));
+    }
+    EXPECT_EQ(failureOf([&] { (void)session->portfolios({}); }), GetParam().expected);
+    EXPECT_EQ(transport->arrivals("listPortfolios"), GetParam().failures.size());
+}
+
+using Code = UrlSession::URLError::Code;
+
+// A load that timed out or failed otherwise may have reached the service: only a connection lost
+// before any answer came is worth one more try.
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoadFailures,
+    testing::Values(LoadFailure{"twoLostConnections", {Code::networkConnectionLost, Code::networkConnectionLost},
+                                ClientFailure::offline},
+                    LoadFailure{"lostThenCancelled", {Code::networkConnectionLost, Code::cancelled},
+                                ClientFailure::cancelled},
+                    LoadFailure{"timedOut", {Code::timedOut}, ClientFailure::offline},
+                    LoadFailure{"cannotConnect", {Code::cannotConnectToHost}, ClientFailure::offline},
+                    LoadFailure{"cancelled", {Code::cancelled}, ClientFailure::cancelled}),
     TestSupport::CaseName{});
 
 struct Moment {

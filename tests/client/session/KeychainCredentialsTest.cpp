@@ -6,6 +6,7 @@
 
 #include "tests/client/session/FakeBiometrics.hpp"
 #include "tests/support/CaseName.hpp"
+#include "tests/support/HoldingBackend.hpp"
 #include "tests/support/ThrowawayKeyring.hpp"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <chrono>
 #include <functional>
 #include <future>
-#include <thread>
 
 namespace {
 
@@ -113,6 +113,27 @@ TEST_P(StoreRules, StoresOfOtherServicesNeverSeeEachOthersItems) {
 TEST_P(StoreRules, ItemsOutliveTheStoreObject) {
     store().write(bytes("kept"), "enrolment", false);
     EXPECT_EQ(store().read("enrolment"), bytes("kept"));
+}
+
+TEST_P(StoreRules, ServesSeveralThreadsAtOnce) {
+    KeychainCredentials credentials = store();
+    credentials.write(bytes("record"), "enrolment", false);
+    std::vector<std::future<void>> threads;
+    for (int thread = 0; thread < 8; ++thread) {
+        threads.push_back(std::async(std::launch::async, [&credentials, thread] {
+            const std::string account = "account " + std::to_string(thread);
+            for (int round = 0; round < 5; ++round) {
+                EXPECT_EQ(credentials.read("enrolment"), bytes("record"));
+                credentials.write(bytes(account + " " + std::to_string(round)), account, false);
+                EXPECT_EQ(credentials.read(account), bytes(account + " " + std::to_string(round)));
+            }
+            credentials.remove(account);
+        }));
+    }
+    for (auto& thread : threads) {
+        thread.get();
+    }
+    credentials.remove("enrolment");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -319,27 +340,70 @@ TEST_F(MemoryStore, EachReadUsesAFreshContext) {
     EXPECT_EQ(biometrics->contextsMade(), 2);
 }
 
-TEST_F(MemoryStore, AnOperationHoldsTheStoreUntilItEnds) {
-    credentials.write(bytes("token"), "refreshToken", true);
-    std::promise<void> prompted;
-    std::promise<void> answer;
-    std::shared_future<void> answered = answer.get_future().share();
-    backend->setBiometricPrompt([&](const std::string&) {
-        prompted.set_value();
-        answered.wait();
-        return true;
-    });
-    const int before = biometrics->contextsMade();
-    auto guardedRead = std::async(std::launch::async, [&] { return credentials.read("refreshToken"); });
-    prompted.get_future().wait();
-    auto otherRead = std::async(std::launch::async, [&] { return credentials.read("faceID"); });
-    // The second read has not even begun: it makes its context only once it holds the store.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(biometrics->contextsMade(), before + 1);
-    answer.set_value();
-    EXPECT_EQ(guardedRead.get(), bytes("token"));
-    EXPECT_EQ(otherRead.get(), std::nullopt);
-    EXPECT_EQ(biometrics->contextsMade(), before + 2);
+// ---- Which operations wait for each other ----
+
+struct Overlap {
+    const char* name;
+    std::function<void(KeychainCredentials&)> first;  // on "refreshToken", held at its first keyring call
+    Operation firstCall;
+    std::function<void(KeychainCredentials&)> second;  // started while the first is held
+    Operation secondCall;
+    const char* secondAccount;
+    bool alongside;  // whether the second reaches the keyring before the first has ended
+};
+
+class Overlaps : public testing::TestWithParam<Overlap> {
+protected:
+    std::shared_ptr<MemoryBackend> memory = std::make_shared<MemoryBackend>();
+    std::shared_ptr<TestSupport::HoldingBackend> keyring = std::make_shared<TestSupport::HoldingBackend>(memory);
+    KeychainCredentials credentials{"tallowmar.test", keyring, TestSupport::FakeBiometrics::faceID()};
+};
+
+TEST_P(Overlaps, OnlyOperationsThatConflictWaitForEachOther) {
+    const Overlap& overlap = GetParam();
+    credentials.write(bytes("old"), "refreshToken", false);
+    credentials.write(bytes("old"), "faceID", false);
+    const std::size_t firstBefore = keyring->arrivals(overlap.firstCall, "refreshToken");
+    keyring->hold(overlap.firstCall, "refreshToken");
+    auto first = std::async(std::launch::async, [&] { overlap.first(credentials); });
+    ASSERT_TRUE(keyring->waitForArrivals(overlap.firstCall, "refreshToken", firstBefore + 1));
+
+    const std::size_t secondBefore = keyring->arrivals(overlap.secondCall, overlap.secondAccount);
+    auto second = std::async(std::launch::async, [&] { overlap.second(credentials); });
+    if (overlap.alongside) {
+        EXPECT_TRUE(keyring->waitForArrivals(overlap.secondCall, overlap.secondAccount, secondBefore + 1));
+    } else {
+        // What must not happen cannot be awaited: the second gets a while to reach the keyring.
+        EXPECT_FALSE(keyring->waitForArrivals(overlap.secondCall, overlap.secondAccount, secondBefore + 1,
+                                              std::chrono::milliseconds(200)));
+    }
+    keyring->release(overlap.firstCall, "refreshToken");
+    first.get();
+    second.get();
+    EXPECT_EQ(keyring->mostInsideAtOnce(), overlap.alongside ? 2U : 1U);
 }
+
+void readFaceID(KeychainCredentials& store) { (void)store.read("faceID"); }
+void deleteToken(KeychainCredentials& store) { store.remove("refreshToken"); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Overlaps,
+    testing::Values(
+        Overlap{"twoReads", readToken, Operation::copyMatching, readToken, Operation::copyMatching, "refreshToken",
+                true},
+        Overlap{"aWriteAndAReadOfAnotherAccount", writeNew("refreshToken"), Operation::remove, readFaceID,
+                Operation::copyMatching, "faceID", true},
+        Overlap{"writesOfTwoAccounts", writeNew("refreshToken"), Operation::remove, writeNew("faceID"),
+                Operation::remove, "faceID", true},
+        Overlap{"twoWrites", writeNew("refreshToken"), Operation::remove, writeNew("refreshToken"), Operation::remove,
+                "refreshToken", false},
+        // A read between the write's delete and its add would find no item.
+        Overlap{"aWriteAndARead", writeNew("refreshToken"), Operation::remove, readToken, Operation::copyMatching,
+                "refreshToken", false},
+        Overlap{"aWriteAndADelete", writeNew("refreshToken"), Operation::remove, deleteToken, Operation::remove,
+                "refreshToken", false},
+        Overlap{"aReadAndAWrite", readToken, Operation::copyMatching, writeNew("refreshToken"), Operation::remove,
+                "refreshToken", false}),
+    TestSupport::CaseName{});
 
 }  // namespace

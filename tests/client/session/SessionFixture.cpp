@@ -31,7 +31,7 @@ void SessionFixture::useDevice(std::shared_ptr<const LocalAuth::ContextFactory> 
     // The store is the session's alone: its release tells that the session is gone.
     auto gone = std::make_shared<std::promise<void>>();
     released_ = gone->get_future().share();
-    std::shared_ptr<CredentialStore> credentials(new KeychainCredentials(service, backend, biometrics),
+    std::shared_ptr<CredentialStore> credentials(new KeychainCredentials(service, keyring, biometrics),
                                                  [gone](KeychainCredentials* store) {
                                                      delete store;
                                                      gone->set_value();

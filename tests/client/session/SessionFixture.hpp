@@ -9,6 +9,7 @@
 #include "tests/client/session/ServiceAnswers.hpp"
 #include "tests/support/FailureOf.hpp"
 #include "tests/support/FakeClock.hpp"
+#include "tests/support/HoldingBackend.hpp"
 #include "tests/support/HoldingTransport.hpp"
 
 #include <gtest/gtest.h>
@@ -33,9 +34,9 @@ template <class Result>
     return call.wait_for(TestSupport::HoldingTransport::patience) == std::future_status::ready;
 }
 
-// A session over a keyring in memory, a transport that holds answers on request and a clock that
-// stands still, on a device with Face ID. Each test ends only once the session is gone, so no
-// refresh outlives it.
+// A session over a keyring in memory whose calls the test can hold, a transport that holds answers
+// on request and a clock that stands still, on a device with Face ID. Each test ends only once the
+// session is gone, so no refresh outlives it.
 class SessionFixture : public testing::Test {
 protected:
     static const std::string service;
@@ -67,6 +68,8 @@ protected:
     [[nodiscard]] std::vector<std::string> operations() const;
 
     std::shared_ptr<Keychain::MemoryBackend> backend = std::make_shared<Keychain::MemoryBackend>();
+    // What the session's store calls: the backend above, with calls the test can hold.
+    std::shared_ptr<TestSupport::HoldingBackend> keyring = std::make_shared<TestSupport::HoldingBackend>(backend);
     std::shared_ptr<TestSupport::HoldingTransport> transport = std::make_shared<TestSupport::HoldingTransport>();
     std::shared_ptr<TestSupport::FakeClock> clock = std::make_shared<TestSupport::FakeClock>(start);
     std::shared_ptr<const LocalAuth::ContextFactory> biometrics;

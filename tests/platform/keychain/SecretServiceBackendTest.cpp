@@ -1,27 +1,31 @@
 #include "platform/keychain/SecretServiceBackend.hpp"
 
+#include "tests/platform/keychain/GLibWarnings.hpp"
+#include "tests/platform/keychain/PrivateKeyring.hpp"
 #include "tests/platform/keychain/SubstituteDefaultKeyring.hpp"
+#include "tests/support/CaseName.hpp"
 #include "tests/support/ThrowawayKeyring.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace Keychain;
 
+ItemKey key(std::string account) {
+    return ItemKey{ItemClass::genericPassword, "test.secretService", std::move(account), false};
+}
+AddAttributes item(std::string account, Protection protection = Accessibility::whenUnlockedThisDeviceOnly) {
+    return AddAttributes{key(std::move(account)), protection, {1, 2, 3}};
+}
+
 class SecretServiceBackendTest : public testing::Test {
 protected:
     void SetUp() override { TestSupport::requireThrowawayKeyring(); }
-
-    static ItemKey key(std::string account) {
-        return ItemKey{ItemClass::genericPassword, "test.secretService", std::move(account), false};
-    }
-    static AddAttributes item(std::string account, Protection protection = Accessibility::whenUnlockedThisDeviceOnly) {
-        return AddAttributes{key(std::move(account)), protection, {1, 2, 3}};
-    }
 
     // Each of the four operations, on an account that exists and on one that does not.
     void expectEveryOperation(Status expected) {
@@ -88,5 +92,51 @@ TEST_F(SecretServiceBackendTest, RefusesNamesTheBusWouldChange) {
         EXPECT_EQ(backend.remove(key(account)), Status::unsupported);
     }
 }
+
+// ---- A keyring that goes away and comes back ----
+
+struct Restart {
+    const char* name;
+    void (TestSupport::PrivateKeyring::*stop)();
+    void (TestSupport::PrivateKeyring::*start)();
+    bool usedWhileDown;
+};
+
+class KeyringRestart : public testing::TestWithParam<Restart> {
+protected:
+    TestSupport::PrivateKeyring keyring;  // this test's own bus and keyring
+};
+
+TEST_P(KeyringRestart, TheNextOperationReconnectsWithoutAComplaint) {
+    const Restart& restart = GetParam();
+    SecretServiceBackend backend;
+    ASSERT_EQ(backend.add(item("kept")), Status::success);
+    const TestSupport::GLibWarnings warnings;
+
+    (keyring.*restart.stop)();
+    if (restart.usedWhileDown) {
+        EXPECT_EQ(backend.copyMatching(CopyQuery{key("kept"), true, MatchLimit::one, nullptr}).status,
+                  Status::unavailable);
+    }
+    (keyring.*restart.start)();
+
+    const CopyResult copied = backend.copyMatching(CopyQuery{key("kept"), true, MatchLimit::one, nullptr});
+    ASSERT_EQ(copied.status, Status::success);
+    EXPECT_EQ(std::get<Data>(*copied.value), (Data{1, 2, 3}));
+    EXPECT_EQ(backend.remove(key("kept")), Status::success);
+    EXPECT_EQ(warnings.messages(), std::vector<std::string>{});
+}
+
+using TestSupport::PrivateKeyring;
+
+// The session bus restarts with the user's session; the keyring daemon alone may restart on it.
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeyringRestart,
+    testing::Values(Restart{"busRestarted", &PrivateKeyring::stopBus, &PrivateKeyring::startBus, false},
+                    Restart{"busUsedWhileDown", &PrivateKeyring::stopBus, &PrivateKeyring::startBus, true},
+                    Restart{"daemonRestarted", &PrivateKeyring::stopKeyring, &PrivateKeyring::startKeyring, false},
+                    Restart{"daemonUsedWhileDown", &PrivateKeyring::stopKeyring, &PrivateKeyring::startKeyring,
+                            true}),
+    TestSupport::CaseName{});
 
 }  // namespace

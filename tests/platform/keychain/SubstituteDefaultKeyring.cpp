@@ -25,12 +25,11 @@ GDBusConnection* sessionBus() {
 }
 
 // One method call; the reply, which the caller releases.
-GVariant* call(const char* path, const char* interface, const char* method, GVariant* arguments) {
-    GDBusConnection* connection = sessionBus();
+GVariant* call(GDBusConnection* connection, const char* path, const char* interface, const char* method,
+               GVariant* arguments) {
     GError* error = nullptr;
     GVariant* reply = g_dbus_connection_call_sync(connection, busName, path, interface, method, arguments, nullptr,
                                                   G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
-    g_object_unref(connection);
     if (reply == nullptr) {
         const std::string message = error->message;
         g_error_free(error);
@@ -47,17 +46,18 @@ std::string objectPathOf(GVariant* reply, const char* format) {
     return text;
 }
 
-void setDefault(const std::string& collection) {
-    g_variant_unref(call(servicePath, serviceInterface, "SetAlias", g_variant_new("(so)", "default", collection.c_str())));
+void setDefault(GDBusConnection* connection, const std::string& collection) {
+    g_variant_unref(call(connection, servicePath, serviceInterface, "SetAlias",
+                         g_variant_new("(so)", "default", collection.c_str())));
 }
 
 }  // namespace
 
-SubstituteDefaultKeyring::SubstituteDefaultKeyring() {
-    previousDefault_ = objectPathOf(call(servicePath, serviceInterface, "ReadAlias", g_variant_new("(s)", "default")), "(&o)");
+SubstituteDefaultKeyring::SubstituteDefaultKeyring() : bus_(sessionBus()) {
+    previousDefault_ = objectPathOf(call(bus_, servicePath, serviceInterface, "ReadAlias", g_variant_new("(s)", "default")), "(&o)");
     // gnome-keyring creates a keyring without a prompt only through its own interface, with the
-    // password passed in a plain session on the same connection.
-    GVariant* session = call(servicePath, serviceInterface, "OpenSession", g_variant_new("(sv)", "plain", g_variant_new_string("")));
+    // password passed in a plain session, which lives as long as this connection.
+    GVariant* session = call(bus_, servicePath, serviceInterface, "OpenSession", g_variant_new("(sv)", "plain", g_variant_new_string("")));
     GVariant* output = nullptr;
     const char* sessionPath = nullptr;
     g_variant_get(session, "(v&o)", &output, &sessionPath);
@@ -69,13 +69,13 @@ SubstituteDefaultKeyring::SubstituteDefaultKeyring() {
                                      g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, "", 0, 1),
                                      g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, password, sizeof password - 1, 1),
                                      "text/plain");
-    collection_ = objectPathOf(call(servicePath, "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface",
+    collection_ = objectPathOf(call(bus_, servicePath, "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface",
                                     "CreateWithMasterPassword",
                                     g_variant_new("(@a{sv}@(oayays))", g_variant_builder_end(&properties), secret)),
                                "(&o)");
     g_variant_unref(output);
     g_variant_unref(session);
-    setDefault(collection_);
+    setDefault(bus_, collection_);
 }
 
 SubstituteDefaultKeyring::~SubstituteDefaultKeyring() {
@@ -83,20 +83,21 @@ SubstituteDefaultKeyring::~SubstituteDefaultKeyring() {
         if (!removed_) {
             remove();
         }
-        setDefault(previousDefault_);
+        setDefault(bus_, previousDefault_);
     } catch (const std::exception& error) {
         ADD_FAILURE() << "could not restore the default keyring: " << error.what();
     }
+    g_object_unref(bus_);
 }
 
 void SubstituteDefaultKeyring::lock() {
     const char* objects[] = {collection_.c_str()};
-    g_variant_unref(call(servicePath, serviceInterface, "Lock",
+    g_variant_unref(call(bus_, servicePath, serviceInterface, "Lock",
                          g_variant_new("(@ao)", g_variant_new_objv(objects, 1))));
 }
 
 void SubstituteDefaultKeyring::remove() {
-    g_variant_unref(call(collection_.c_str(), "org.freedesktop.Secret.Collection", "Delete", nullptr));
+    g_variant_unref(call(bus_, collection_.c_str(), "org.freedesktop.Secret.Collection", "Delete", nullptr));
     removed_ = true;
 }
 

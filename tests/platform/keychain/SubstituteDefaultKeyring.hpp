@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gio/gio.h>
+
 #include <string>
 
 namespace TestSupport {
@@ -19,6 +21,7 @@ public:
     void remove();
 
 private:
+    GDBusConnection* bus_;
     std::string previousDefault_;
     std::string collection_;
     bool removed_ = false;

@@ -98,6 +98,30 @@ TEST(HTTPFields, RefusesValuesWithLineBreaksOrNulAndLeavesTheListAsItWas) {
     }
 }
 
+// HTTP forbids every control character in a field value except the horizontal tab; one would
+// let a token end the line early or reach the service changed.
+TEST(HTTPFields, RefusesEveryControlCharacterButTabInValues) {
+    for (int code = 0; code <= 0xFF; ++code) {
+        const char character = static_cast<char>(code);
+        const bool isControl = (code < 0x20 && code != '\t') || code == 0x7F;
+        SCOPED_TRACE(code);
+        const std::string value = std::string("tok") + character + "en";
+        HTTPFields appended;
+        HTTPFields replaced{{"Authorization", "before"}};
+        if (isControl) {
+            EXPECT_THROW(appended.append("Authorization", value), RuntimeError);
+            EXPECT_THROW(replaced.set("Authorization", value), RuntimeError);
+            EXPECT_TRUE(appended.empty());
+            EXPECT_EQ(replaced.value("Authorization"), "before");
+        } else {
+            appended.append("Authorization", value);
+            replaced.set("Authorization", value);
+            EXPECT_EQ(appended.value("Authorization"), value);
+            EXPECT_EQ(replaced.value("Authorization"), value);
+        }
+    }
+}
+
 TEST(HTTPFields, NamesMustBeTokens) {
     for (const std::string name : {"", "Two Words", "Colon:", "Line\r\nBreak", "Na\xC3\xAFve", "(comment)", "a/b"}) {
         SCOPED_TRACE(name);

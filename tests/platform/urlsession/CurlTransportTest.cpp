@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +29,7 @@ using OpenAPIRuntime::HTTPRequest;
 using OpenAPIRuntime::ResponseWithBody;
 using TestSupport::LocalHttpsServer;
 using UrlSession::CurlTransport;
+using UrlSession::TransferDeadlines;
 using UrlSession::TransportOptions;
 using UrlSession::URLError;
 using Headers = std::vector<std::pair<std::string, std::string>>;
@@ -298,9 +300,10 @@ struct LoadFailureCase {
     const char* name;
     std::function<Url::URL()> baseURL;
     bool trustTestAuthority;
-    std::chrono::seconds stallTimeout;
+    TransferDeadlines deadlines;
     const char* path;
     URLError::Code expected;
+    bool requestArrives;
 };
 
 using LoadFailure = CurlTransportTable<LoadFailureCase>;
@@ -308,7 +311,7 @@ using LoadFailure = CurlTransportTable<LoadFailureCase>;
 TEST_P(LoadFailure, EndsInTheMatchingURLError) {
     const auto& sample = GetParam();
     TransportOptions options;
-    options.stallTimeout = sample.stallTimeout;
+    options.deadlines = sample.deadlines;
     const auto transport = sample.trustTestAuthority ? trustingTransport(std::move(options))
                                                      : std::make_unique<CurlTransport>(std::move(options));
 
@@ -317,21 +320,75 @@ TEST_P(LoadFailure, EndsInTheMatchingURLError) {
                                                     sample.baseURL(), "getDataStatus", {}));
               }),
               sample.expected);
+    EXPECT_EQ(server().requests().size(), sample.requestArrives ? 1U : 0U);
 }
+
+// The answer trickles in at 20 bytes a second for 30 s, faster than nothing and slower than
+// any page needs. The request deadline below leaves the connection set-up time to spare on a
+// loaded machine and passes long before the trickle ends.
+const std::string tricklingAnswer = "/trickle/20/600";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LoadFailure,
     testing::ValuesIn(std::vector<LoadFailureCase>{
-        {"ClosedPort", [] { return *Url::URL::parse("https://127.0.0.1:" + closedPort()); }, true,
-         std::chrono::seconds(60), "/echo", URLError::Code::cannotConnectToHost},
-        {"UnknownHost", [] { return *Url::URL::parse("https://service.invalid"); }, true, std::chrono::seconds(60),
-         "/echo", URLError::Code::cannotFindHost},
-        {"UntrustedCertificate", [] { return server().baseURL(); }, false, std::chrono::seconds(60), "/echo",
-         URLError::Code::secureConnectionFailed},
-        {"NoAnswer", [] { return server().baseURL(); }, true, std::chrono::seconds(1), "/silent",
-         URLError::Code::timedOut},
+        {"ClosedPort", [] { return *Url::URL::parse("https://127.0.0.1:" + closedPort()); }, true, {}, "/echo",
+         URLError::Code::cannotConnectToHost, false},
+        {"UnknownHost", [] { return *Url::URL::parse("https://service.invalid"); }, true, {}, "/echo",
+         URLError::Code::cannotFindHost, false},
+        {"UntrustedCertificate", [] { return server().baseURL(); }, false, {}, "/echo",
+         URLError::Code::secureConnectionFailed, false},
+        {"HostOnlyInTheCommonName", [] { return server().misnamedBaseURL("common-name-only"); }, true, {}, "/echo",
+         URLError::Code::secureConnectionFailed, false},
+        {"HostInTheCommonNameButNotTheAltName", [] { return server().misnamedBaseURL("other-alt-name"); }, true, {},
+         "/echo", URLError::Code::secureConnectionFailed, false},
+        {"NoAnswer", [] { return server().baseURL(); }, true, {.lowSpeedTime = std::chrono::seconds(1)}, "/silent",
+         URLError::Code::timedOut, true},
+        {"TricklePastTheRequestDeadline", [] { return server().baseURL(); }, true,
+         {.request = std::chrono::seconds(3), .lowSpeedBytesPerSecond = 1, .lowSpeedTime = std::chrono::seconds(60)},
+         tricklingAnswer.c_str(), URLError::Code::timedOut, true},
+        {"TrickleBelowTheLowSpeed", [] { return server().baseURL(); }, true,
+         {.request = std::chrono::seconds(60), .lowSpeedBytesPerSecond = 1000, .lowSpeedTime = std::chrono::seconds(1)},
+         tricklingAnswer.c_str(), URLError::Code::timedOut, true},
     }),
     TestSupport::CaseName{});
+
+struct DroppedAnswerCase {
+    const char* name;
+    HTTPMethod method;
+    std::optional<std::string> body;
+};
+
+using DroppedAnswer = CurlTransportTable<DroppedAnswerCase>;
+
+// The service reads the request on a kept connection and closes it without an answer; sent
+// again, the service would refuse its proof as replayed (401).
+TEST_P(DroppedAnswer, EndsAsALostConnectionWithoutSendingTheRequestAgain) {
+    const auto& sample = GetParam();
+    const auto transport = trustingTransport();
+    static_cast<void>(get(*transport, "/echo/first"));
+    const auto path = "/drop/" + std::string(sample.name) + std::to_string(std::random_device{}());
+    const std::optional<HTTPBody> body = sample.body ? std::optional<HTTPBody>(HTTPBody(*sample.body)) : std::nullopt;
+
+    EXPECT_EQ(failureCode([&] {
+                  static_cast<void>(transport->send(HTTPRequest{sample.method, path, {{"DPoP", "proof"}}}, body,
+                                                    server().baseURL(), "refreshSession", {}));
+              }),
+              URLError::Code::networkConnectionLost);
+
+    const auto seen = server().requests();
+    ASSERT_EQ(seen.size(), 2U);
+    EXPECT_EQ(seen[1].path, path);
+    EXPECT_EQ(seen[1].connection, seen[0].connection);
+    EXPECT_EQ(seen[1].body, sample.body.value_or(""));
+    EXPECT_EQ(get(*transport, "/echo/after").response.status, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DroppedAnswer,
+                         testing::ValuesIn(std::vector<DroppedAnswerCase>{
+                             {"Get", HTTPMethod::GET, std::nullopt},
+                             {"PostWithBody", HTTPMethod::POST, R"({"refreshToken":"r1"})"},
+                         }),
+                         TestSupport::CaseName{});
 
 TEST_F(CurlTransportTest, ReusesOneConnectionForRequestsInTurn) {
     const auto transport = trustingTransport();
@@ -344,17 +401,21 @@ TEST_F(CurlTransportTest, ReusesOneConnectionForRequestsInTurn) {
     EXPECT_EQ(seen[0].connection, seen[1].connection);
 }
 
-TEST_F(CurlTransportTest, ServesConcurrentRequestsFromManyThreads) {
+// Many threads on one transport, each alternating between kept connections and new ones (which
+// resume TLS sessions other threads stored), so handles, connections and TLS sessions change
+// hands between threads all the time. Under ThreadSanitizer this shows races in what they share.
+TEST_F(CurlTransportTest, ServesConcurrentRequestsFromManyThreadsOverKeptAndNewConnections) {
     const auto transport = trustingTransport();
-    constexpr int threads = 8;
-    constexpr int requestsEach = 5;
+    constexpr int threads = 16;
+    constexpr int requestsEach = 12;
     std::atomic<int> wrongAnswers = 0;
     {
         std::vector<std::jthread> workers;
         for (int thread = 0; thread < threads; ++thread) {
             workers.emplace_back([&, thread] {
                 for (int round = 0; round < requestsEach; ++round) {
-                    const auto path = "/echo/" + std::to_string(thread) + "/" + std::to_string(round);
+                    const auto path = std::string(round % 3 == 0 ? "/close/" : "/echo/") + std::to_string(thread) +
+                                      "/" + std::to_string(round);
                     const auto answer = get(*transport, path);
                     if (answer.response.status != 200 || bodyText(answer) != R"({"path": ")" + path + "\"}") {
                         ++wrongAnswers;

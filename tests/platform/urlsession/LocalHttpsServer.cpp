@@ -103,6 +103,12 @@ Url::URL LocalHttpsServer::baseURL(std::string_view suffix) const {
     return *Url::URL::parse("https://127.0.0.1:" + std::to_string(port_) + std::string(suffix));
 }
 
+Url::URL LocalHttpsServer::misnamedBaseURL(std::string_view certificate) const {
+    int port = 0;
+    std::ifstream(directory_ / (std::string(certificate) + "-port")) >> port;
+    return *Url::URL::parse("https://127.0.0.1:" + std::to_string(port));
+}
+
 std::vector<LocalHttpsServer::Request> LocalHttpsServer::requests() const {
     std::ostringstream content;
     content << std::ifstream(directory_ / "requests.jsonl").rdbuf();

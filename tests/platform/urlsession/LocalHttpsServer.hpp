@@ -34,6 +34,9 @@ public:
 
     // "https://127.0.0.1:<port>" followed by `suffix`.
     [[nodiscard]] Url::URL baseURL(std::string_view suffix = "") const;
+    // "https://127.0.0.1:<port>" of the port that presents the misnamed certificate of that name
+    // (local_ca's MISNAMED: signed by the same CA, naming 127.0.0.1 in its common name).
+    [[nodiscard]] Url::URL misnamedBaseURL(std::string_view certificate) const;
     // The PEM file of the CA that signed the server's certificate.
     [[nodiscard]] std::filesystem::path certificateAuthority() const { return directory_ / "ca-certificate.pem"; }
 

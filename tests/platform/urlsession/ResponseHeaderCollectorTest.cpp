@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"TrailersIgnored", {"HTTP/1.1 200 OK\r\n", "A: 1\r\n", "\r\n", "Checksum: 5\r\n", "\r\n"}, {"A=1"}},
         {"MalformedLinesSkipped",
          {"HTTP/2 200\r\n", "no colon\r\n", "Bad Name: 1\r\n", " folded: 2\r\n", ": no name\r\n",
-          std::string("Nul: a\0b\r\n", 10), "Good: 3\r\n", "\r\n"},
+          std::string("Nul: a\0b\r\n", 10), "Esc: a\x1b[2Jb\r\n", "Good: 3\r\n", "\r\n"},
          {"Good=3"}},
     }),
     TestSupport::CaseName{});

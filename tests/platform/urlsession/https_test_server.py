@@ -5,8 +5,9 @@ Usage: https_test_server.py DIRECTORY
 Makes a throwaway certificate authority and a server certificate for 127.0.0.1 in DIRECTORY,
 listens on a free port of 127.0.0.1, writes that port to DIRECTORY/port once it listens, and
 appends one JSON line per request it receives to DIRECTORY/requests.jsonl before answering.
-The request path picks the answer (see Handler.answer). Stops on SIGTERM or when its parent
-process goes away.
+The request path picks the answer (see Handler.answer). Each misnamed certificate of local_ca is
+served the same way on a port of its own, written to DIRECTORY/<name>-port before DIRECTORY/port.
+Stops on SIGTERM or when its parent process goes away.
 """
 
 import http.server
@@ -23,15 +24,14 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import local_ca  # noqa: E402  (the shared throw-away CA)
 
 
-class Server(http.server.ThreadingHTTPServer):
-    daemon_threads = True
+class RequestLog:
+    """The connections and requests of every listening port, numbered and recorded in one file."""
 
-    def __init__(self, directory, context):
-        super().__init__(("127.0.0.1", 0), Handler)
-        self.socket = context.wrap_socket(self.socket, server_side=True, do_handshake_on_connect=False)
-        self.records = os.path.join(directory, "requests.jsonl")
+    def __init__(self, directory):
+        self.path = os.path.join(directory, "requests.jsonl")
         self.lock = threading.Lock()
         self.connections = 0
+        self.dropped = set()
 
     def next_connection(self):
         with self.lock:
@@ -40,8 +40,25 @@ class Server(http.server.ThreadingHTTPServer):
 
     def record(self, entry):
         line = json.dumps(entry) + "\n"
-        with self.lock, open(self.records, "a", encoding="ascii") as file:
+        with self.lock, open(self.path, "a", encoding="ascii") as file:
             file.write(line)
+
+    def first_drop(self, key):
+        """True the first time `key` is dropped, False for every later request with it."""
+        with self.lock:
+            if key in self.dropped:
+                return False
+            self.dropped.add(key)
+            return True
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def __init__(self, log, context):
+        super().__init__(("127.0.0.1", 0), Handler)
+        self.socket = context.wrap_socket(self.socket, server_side=True, do_handshake_on_connect=False)
+        self.log = log
 
     def handle_error(self, request, client_address):
         # Refused handshakes and dropped connections are part of the tests.
@@ -55,7 +72,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def setup(self):
         super().setup()
-        self.connection_number = self.server.next_connection()
+        self.connection_number = self.server.log.next_connection()
 
     def log_message(self, format, *args):
         pass
@@ -63,7 +80,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_request(self):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length else b""
-        self.server.record({
+        self.server.log.record({
             "connection": self.connection_number,
             "method": self.command,
             "path": self.path,
@@ -84,6 +101,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer_stall()
         elif parts[0] == "silent":
             self.wait_for_client_to_leave()
+        elif parts[0] == "drop":
+            self.answer_drop(parts[1])
+        elif parts[0] == "trickle":
+            self.answer_trickle(int(parts[1]), int(parts[2]))
+        elif parts[0] == "close":
+            self.close_connection = True
+            self.answer_body(200, json.dumps({"path": self.path}).encode(), [("Connection", "close")])
         elif parts[0] == "early-hints":
             self.send_response_only(103)
             self.send_header("Link", "</style.css>; rel=preload")
@@ -138,18 +162,45 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.flush()
         self.wait_for_client_to_leave()
 
+    def answer_drop(self, key):
+        # The request was read in full; the first one with this key loses its connection without
+        # an answer, as when a service goes away after handling it. A repeat is refused as a
+        # replay, as the service refuses a proof it has seen.
+        if self.server.log.first_drop(key):
+            self.close_connection = True
+        else:
+            self.answer_body(401, b'{"title":"replayed"}', [("Content-Type", "application/problem+json")])
+
+    def answer_trickle(self, bytes_per_second, count):
+        # The body a byte at a time, as long as the client stays.
+        self.send_response(200)
+        self.send_header("Content-Length", str(count))
+        self.end_headers()
+        self.wfile.flush()
+        for _ in range(count):
+            if self.client_left(1 / bytes_per_second):
+                return
+            self.wfile.write(b"a")
+            self.wfile.flush()
+
+    def client_left(self, seconds):
+        readable, _, _ = select.select([self.connection], [], [], seconds)
+        if readable:
+            self.close_connection = True
+        return bool(readable)
+
     def wait_for_client_to_leave(self):
         deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            readable, _, _ = select.select([self.connection], [], [], 0.05)
-            if readable:
-                break
+        while time.monotonic() < deadline and not self.client_left(0.05):
+            pass
         self.close_connection = True
 
 
 def main():
     directory = sys.argv[1]
-    server = Server(directory, local_ca.server_context(local_ca.generate(directory)))
+    certificates = local_ca.generate(directory, misnamed=True)
+    log = RequestLog(directory)
+    server = Server(log, local_ca.server_context(certificates))
 
     parent = os.getppid()
 
@@ -160,10 +211,17 @@ def main():
 
     threading.Thread(target=watch_parent, daemon=True).start()
 
-    port_file = os.path.join(directory, "port")
-    with open(port_file + ".part", "w", encoding="ascii") as file:
-        file.write(str(server.server_address[1]))
-    os.rename(port_file + ".part", port_file)
+    def write_port(name, port):
+        path = os.path.join(directory, name)
+        with open(path + ".part", "w", encoding="ascii") as file:
+            file.write(str(port))
+        os.rename(path + ".part", path)
+
+    for name in local_ca.MISNAMED:
+        misnamed = Server(log, local_ca.server_context(certificates, name))
+        threading.Thread(target=misnamed.serve_forever, daemon=True).start()
+        write_port(name + "-port", misnamed.server_address[1])
+    write_port("port", server.server_address[1])
     server.serve_forever()
 
 

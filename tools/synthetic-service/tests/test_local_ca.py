@@ -11,11 +11,11 @@ import service_client  # noqa: F401 - puts the service's modules on the path
 import local_ca
 
 
-def _handshake(certificates, address, name, client_context):
+def _handshake(certificates, address, name, client_context, misnamed=None):
     """Runs one TLS handshake on a loopback address; returns the error the client met, if any."""
     family = socket.AF_INET6 if ":" in address else socket.AF_INET
     with socket.create_server((address, 0), family=family) as listener:
-        server_context = local_ca.server_context(certificates)
+        server_context = local_ca.server_context(certificates, misnamed)
 
         def serve():
             connection, _ = listener.accept()
@@ -74,6 +74,18 @@ class LocalCATest(unittest.TestCase):
             with self.subTest(name):
                 error = _handshake(self.certificates, "127.0.0.1", host, context)
                 self.assertIsInstance(error, ssl.SSLCertVerificationError)
+
+    def test_misnamed_certificates_are_signed_by_the_ca_but_refused_for_their_common_name(self):
+        certificates = local_ca.generate(Path(self.directory.name) / "misnamed", misnamed=True)
+        chain_only = local_ca.client_context(certificates)
+        chain_only.check_hostname = False
+        for name in local_ca.MISNAMED:
+            with self.subTest(name):
+                self.assertIsNone(_handshake(certificates, "127.0.0.1", "127.0.0.1", chain_only, name))
+                error = _handshake(certificates, "127.0.0.1", local_ca.MISNAMED_COMMON_NAME,
+                                   local_ca.client_context(certificates), name)
+                self.assertIsInstance(error, ssl.SSLCertVerificationError)
+                self.assertIn("mismatch", error.verify_message)
 
     def test_only_the_server_key_is_private_and_no_ca_key_is_left(self):
         files = {path.name: path.stat().st_mode & 0o777

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace EndToEnd {
+namespace TestSupport {
 
 // The synthetic service's test controls, over a transport of their own that trusts the
 // service's CA. Each call fails with std::runtime_error unless the service confirms it.
@@ -42,4 +42,4 @@ private:
     std::shared_ptr<OpenAPIRuntime::Transport> transport_;
 };
 
-}  // namespace EndToEnd
+}  // namespace TestSupport

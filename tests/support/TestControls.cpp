@@ -1,4 +1,4 @@
-#include "tests/e2e/TestControls.hpp"
+#include "tests/support/TestControls.hpp"
 
 #include "client/session/URLSession.hpp"
 #include "platform/json/Parse.hpp"
@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-namespace EndToEnd {
+namespace TestSupport {
 
 namespace {
 
@@ -93,4 +93,4 @@ Json::Object TestControls::call(HTTPMethod method, std::string_view path, const 
     return std::move(*object);
 }
 
-}  // namespace EndToEnd
+}  // namespace TestSupport

@@ -1,15 +1,14 @@
 #pragma once
 
 #include "platform/url/URL.hpp"
-
-#include <sys/types.h>
+#include "tests/support/ChildProcess.hpp"
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace EndToEnd {
+namespace TestSupport {
 
 // The synthetic service (tools/synthetic-service) as a child process on a free port of
 // 127.0.0.1, with its test controls on and its TLS files in a temporary folder of its own. Its
@@ -45,14 +44,10 @@ public:
     [[nodiscard]] const Credentials& credentials() const { return credentials_; }
 
 private:
-    // Reads the service's first line of standard output; empty when it ended or took too long.
-    [[nodiscard]] std::string firstLine();
-
     Credentials credentials_;
-    pid_t process_ = -1;
-    int output_ = -1;
+    ChildProcess process_;
     std::optional<Url::URL> baseURL_;
     std::filesystem::path caCertificate_;
 };
 
-}  // namespace EndToEnd
+}  // namespace TestSupport
