@@ -40,9 +40,10 @@ void growthRows(const Settings& settings, Report& report) {
     const std::array<std::size_t, 4> sizes = settings.smoke
                                                  ? std::array<std::size_t, 4>{16 * 1024, 32 * 1024, 64 * 1024, 128 * 1024}
                                                  : std::array<std::size_t, 4>{mebibyte, 2 * mebibyte, 4 * mebibyte, 8 * mebibyte};
-    report.section(std::string("Growth with the body's size: one object of many keys, at ") +
-                   (settings.smoke ? "16, 32, 64, 128 KiB" : "1, 2, 4, 8 MiB") +
-                   "; medians, then the factor per doubling (2 is linear, 4 quadratic)");
+    report.section("Growth with the body's size: one JSON object of as many keys as fit; medians, and the factor "
+                   "of each doubling (2 is linear, 4 quadratic)");
+    report.growthHeader(settings.smoke ? std::vector<std::string>{"16 KiB", "32 KiB", "64 KiB", "128 KiB"}
+                                       : std::vector<std::string>{"1 MiB", "2 MiB", "4 MiB", "8 MiB"});
 
     const std::vector<GrowthRow> rows{
         {"parse", [](const std::string& body) -> std::function<void()> {
@@ -68,16 +69,9 @@ void growthRows(const Settings& settings, Report& report) {
             std::string body = objectWithManyKeys(size);
             body.reserve(body.size() + Json::parseInPlaceSpareCapacity);
             const std::function<void()> run = row.prepare(body);
-            medians.push_back(interleavedMedians({{.run = run}}, settings.smoke ? 1 : 5)[0]);
+            medians.push_back(interleavedMedians({{.run = run}}, settings.rounds)[0]);
         }
-        std::string line;
-        for (const double median : medians) line += milliseconds(median) + "  ";
-        line += "x";
-        for (std::size_t i = 1; i < medians.size(); ++i) {
-            line += (i > 1 ? " " : "") + times(medians[i] / medians[i - 1]).substr(0, 4);
-        }
-        report.measured(row.name, "");
-        report.note("    " + line);
+        report.growth(row.name, medians);
     }
 }
 

@@ -221,29 +221,24 @@ std::vector<const Object::Entry*> Object::inKeyOrder() const {
     return ordered;
 }
 
-std::size_t Object::positionOf(std::string_view key, std::size_t from) const noexcept {
+std::size_t Object::positionOf(std::string_view key) const noexcept {
     if (block_ == nullptr) {
         return 0;
     }
     Block& block = *block_;
     if (!block.isIndexed()) {
         const Entry* entries = block.entries();
-        const std::size_t count = block.size;
-        const std::size_t start = from < count ? from : 0;
         if (key.size() <= Text::inPlaceCapacity) {
             const Text probe(key);
-            for (std::size_t at = start; at < count; ++at) {
-                if (entries[at].first.sameAs(probe)) return at;
-            }
-            for (std::size_t at = 0; at < start; ++at) {
+            for (std::uint32_t at = 0; at < block.size; ++at) {
                 if (entries[at].first.sameAs(probe)) return at;
             }
         } else {
-            for (std::size_t at = 0; at < count; ++at) {
+            for (std::uint32_t at = 0; at < block.size; ++at) {
                 if (entries[at].first.view() == key) return at;
             }
         }
-        return count;
+        return block.size;
     }
     const std::uint32_t* end = block.index() + block.size;
     if (key.size() <= Text::inPlaceCapacity) {
@@ -270,15 +265,6 @@ const Value* Object::findIndexed(const Text& key, std::size_t& hint) const noexc
     }
     hint = *found + 1;
     return &block.entries()[*found].second;
-}
-
-const Value* Object::find(std::string_view key, std::size_t& hint) const noexcept {
-    const std::size_t at = positionOf(key, hint);
-    if (at == size()) {
-        return nullptr;
-    }
-    hint = at + 1;
-    return &block_->entries()[at].second;
 }
 
 Value& Object::set(Text key, Value value) {

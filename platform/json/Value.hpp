@@ -86,11 +86,10 @@ public:
 
     [[nodiscard]] const Value* find(std::string_view key) const noexcept;
     [[nodiscard]] Value* find(std::string_view key) noexcept;
-    // The same for a reader that looks up several keys in the order they are usually written: a
-    // small object is searched from `hint` on (wrapping round), and `hint` is left just after
-    // the entry found, so keys written in the order they are read are each found at once.
-    [[nodiscard]] const Value* find(std::string_view key, std::size_t& hint) const noexcept;
-    // The same with the key made a Text once, for a reader that looks up the same keys often.
+    // The same for a reader that looks up several keys, made texts once, in the order they are
+    // usually written: a small object is searched from `hint` on (wrapping round), and `hint` is
+    // left just after the entry found, so keys written in the order they are read are each found
+    // at once.
     [[nodiscard]] const Value* find(const Text& key, std::size_t& hint) const noexcept;
     [[nodiscard]] bool contains(std::string_view key) const noexcept { return find(key) != nullptr; }
 
@@ -145,7 +144,7 @@ private:
 
     [[nodiscard]] const Value* findIndexed(const Text& key, std::size_t& hint) const noexcept;
     [[nodiscard]] Entry* entries() noexcept;
-    [[nodiscard]] std::size_t positionOf(std::string_view key, std::size_t from = 0) const noexcept;  // size() when absent
+    [[nodiscard]] std::size_t positionOf(std::string_view key) const noexcept;  // size() when absent
     void growFor(std::size_t count);
     void append(Text key, Value value);
 
@@ -156,7 +155,8 @@ private:
 // array or object. Whole numbers that fit 64 bits are integers; every other number is a double.
 // Sixteen bytes: a text of up to 15 bytes is held in place, everything larger in one allocation.
 // What a value holds never points into the value itself (a Text, or an Array or Object, which is
-// one pointer to its allocation), so a value moves by copying its bytes and leaving null behind.
+// one pointer to its allocation), so a value moves by copying its bytes and leaving null behind,
+// but for a text moved out of its container, which takes its bytes along (see Text).
 class Value {
 public:
     enum class Kind { null, boolean, integer, number, string, array, object };
