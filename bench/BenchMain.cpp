@@ -4,6 +4,8 @@
 #include "bench/Report.hpp"
 #include "bench/RowGroups.hpp"
 
+#include <sys/resource.h>
+
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -19,6 +21,8 @@ struct RowGroup {
 constexpr RowGroup rowGroups[] = {
     {"read-path", Bench::readPathRows},
     {"growth", Bench::growthRows},
+    {"proof", Bench::proofRows},
+    {"call", Bench::callRows},
 };
 
 }  // namespace
@@ -35,7 +39,7 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             only = argv[++i];
         } else {
-            std::cerr << "usage: " << argv[0] << " [--smoke] [--rounds N] [--only read-path|growth]\n";
+            std::cerr << "usage: " << argv[0] << " [--smoke] [--rounds N] [--only read-path|growth|proof|call]\n";
             return 2;
         }
     }
@@ -46,6 +50,10 @@ int main(int argc, char** argv) {
                 group.run(settings, report);
             }
         }
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        report.section("Memory");
+        report.measured("peak resident memory of the program", std::to_string(usage.ru_maxrss / 1024) + " MiB");
     } catch (const std::exception& failure) {
         std::cerr << "benchmark failed: " << failure.what() << '\n';
         return 1;

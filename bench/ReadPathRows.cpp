@@ -11,6 +11,7 @@
 #include "client/operations/Client.hpp"
 #include "client/session/ClientConfiguration.hpp"
 #include "client/session/ContractDateTranscoder.hpp"
+#include "client/session/DPoPProof.hpp"
 #include "client/session/EnclaveSigningKey.hpp"
 #include "client/session/RequestBoundary.hpp"
 #include "platform/openapi/Transport.hpp"
@@ -61,7 +62,9 @@ public:
         : transport_(std::make_shared<PageTransport>()),
           boundary_(std::make_shared<RequestBoundary>(
               ClientConfiguration(*Url::URL::parse("https://svc.example/"), DataTier::sandbox),
-              std::make_shared<EnclaveSigningKey>(Enclave::P256SigningKey::generate(false)), "bench-client",
+              std::make_shared<const DPoPProof::Signer>(
+                  std::make_shared<EnclaveSigningKey>(Enclave::P256SigningKey::generate(false))),
+              "bench-client",
               "bench-secret", std::optional<std::string>("bench-token"), std::make_shared<Time::SystemClock>())) {}
 
     void receive(const std::string& page) { transport_->receive(page); }

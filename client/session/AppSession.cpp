@@ -125,6 +125,7 @@ AppSession::AppSession(ClientConfiguration configuration, std::shared_ptr<const 
                        std::shared_ptr<OpenAPIRuntime::Transport> transport, std::shared_ptr<const Time::Clock> clock)
     : configuration_(std::move(configuration)),
       key_(std::move(key)),
+      proofs_(std::make_shared<const DPoPProof::Signer>(key_)),
       credentials_(std::move(credentials)),
       transport_(std::move(transport)),
       clock_(std::move(clock)) {}
@@ -262,7 +263,7 @@ Client AppSession::serviceClient(const std::string& clientID, const std::string&
     OpenAPIRuntime::Configuration runtime{std::make_shared<const ContractDateTranscoder>(),
                                           Json::WriteOptions::sortedKeys | Json::WriteOptions::prettyPrinted};
     auto boundary =
-        std::make_shared<RequestBoundary>(configuration_, key_, clientID, secret, std::move(token), clock_);
+        std::make_shared<RequestBoundary>(configuration_, proofs_, clientID, secret, std::move(token), clock_);
     return Client(configuration_.baseURL(), std::move(runtime), transport_, {std::move(boundary)});
 }
 

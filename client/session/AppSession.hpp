@@ -4,6 +4,7 @@
 #include "client/operations/Client.hpp"
 #include "client/session/ClientConfiguration.hpp"
 #include "client/session/CredentialStore.hpp"
+#include "client/session/DPoPProof.hpp"
 #include "client/session/DeviceSigningKey.hpp"
 #include "client/session/SessionReads.hpp"
 #include "platform/openapi/Transport.hpp"
@@ -122,6 +123,7 @@ private:
 
     const ClientConfiguration configuration_;
     const std::shared_ptr<const DeviceSigningKey> key_;
+    const std::shared_ptr<const DPoPProof::Signer> proofs_;  // of key_
     const std::shared_ptr<CredentialStore> credentials_;
     const std::shared_ptr<OpenAPIRuntime::Transport> transport_;
     const std::shared_ptr<const Time::Clock> clock_;

@@ -2,7 +2,6 @@
 
 #include "client/session/ClientFailure.hpp"
 #include "platform/crypto/Bytes.hpp"
-#include "platform/crypto/Sha256.hpp"
 #include "platform/json/Coding.hpp"
 #include "platform/json/Write.hpp"
 
@@ -47,12 +46,17 @@ std::string encodedPart(const Part& part) {
     return base64url(Crypto::bytesOf(Json::write(Json::encode(part), proofJSON)));
 }
 
+// A URL that parsed still parses without its query and fragment, so the text is cut, not parsed
+// again.
 std::string targetURI(const Url::URL& url) {
-    const auto rebuilt = Url::URL::parse(url.withoutQueryAndFragment());
-    if (!rebuilt || !rebuilt->components().scheme) {
+    if (!url.components().scheme) {
         throw ClientFailure::invalidServer;
     }
-    return rebuilt->absoluteString();
+    return url.withoutQueryAndFragment();
+}
+
+std::string encodedHeader(const DeviceSigningKey& key) {
+    return encodedPart(Header{"dpop+jwt", "ES256", publicJWK(key)});
 }
 
 }  // namespace
@@ -67,19 +71,27 @@ Components::Schemas::PublicKey publicJWK(const DeviceSigningKey& key) {
 
 std::string makeProof(const DeviceSigningKey& key, std::string_view method, const Url::URL& url,
                       const std::optional<std::string>& accessToken, Time::Instant date, std::string_view jti) {
-    const std::string htu = targetURI(url);
-    const std::string header = encodedPart(Header{"dpop+jwt", "ES256", publicJWK(key)});
+    // The key is only borrowed for this one proof.
+    const Signer signer(std::shared_ptr<const DeviceSigningKey>(std::shared_ptr<void>(), &key));
+    return signer.proof(method, url, accessToken, date, jti);
+}
 
-    Claims claims{std::string(method), htu,
+Signer::Signer(std::shared_ptr<const DeviceSigningKey> key) : key_(std::move(key)), encodedHeader_(encodedHeader(*key_)) {}
+
+std::string Signer::proof(std::string_view method, const Url::URL& url, const std::optional<std::string>& accessToken,
+                          Time::Instant date, std::string_view jti) const {
+    Claims claims{std::string(method), targetURI(url),
                   std::chrono::duration_cast<std::chrono::seconds>(date.time_since_epoch()).count(), std::string(jti),
                   std::nullopt};
     if (accessToken) {
-        claims.ath = base64url(Crypto::sha256(Crypto::bytesOf(*accessToken)));
+        claims.ath = base64url(tokenHash_.digest(Crypto::bytesOf(*accessToken)));
     }
-
-    const std::string signingInput = header + "." + encodedPart(claims);
-    const auto signature = key.signature(Crypto::bytesOf(signingInput));
-    return signingInput + "." + base64url(signature);
+    const std::string claimsPart = encodedPart(claims);
+    std::string proof;
+    proof.reserve(encodedHeader_.size() + 1 + claimsPart.size() + 1 + 86);
+    proof.append(encodedHeader_).append(".").append(claimsPart);
+    const auto signature = key_->signature(Crypto::bytesOf(proof));
+    return proof.append(".").append(base64url(signature));
 }
 
 }  // namespace DPoPProof

@@ -3,9 +3,11 @@
 #include "client/contract/DeviceRecords.hpp"
 #include "client/session/DeviceSigningKey.hpp"
 #include "platform/crypto/Base64.hpp"
+#include "platform/crypto/Sha256.hpp"
 #include "platform/time/Instant.hpp"
 #include "platform/url/URL.hpp"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,5 +28,22 @@ using Crypto::base64url;
 [[nodiscard]] std::string makeProof(const DeviceSigningKey& key, std::string_view method, const Url::URL& url,
                                     const std::optional<std::string>& accessToken, Time::Instant date,
                                     std::string_view jti);
+
+// The proofs of one key, with the header that names the key encoded once. May be used from any
+// number of threads at once.
+class Signer {
+public:
+    explicit Signer(std::shared_ptr<const DeviceSigningKey> key);
+
+    // makeProof with this signer's key.
+    [[nodiscard]] std::string proof(std::string_view method, const Url::URL& url,
+                                    const std::optional<std::string>& accessToken, Time::Instant date,
+                                    std::string_view jti) const;
+
+private:
+    std::shared_ptr<const DeviceSigningKey> key_;
+    std::string encodedHeader_;
+    Crypto::Sha256Hasher tokenHash_;
+};
 
 }  // namespace DPoPProof

@@ -24,11 +24,11 @@ void requireTier(const Json::Value& document, DataTier tier) {
 
 }  // namespace
 
-RequestBoundary::RequestBoundary(ClientConfiguration configuration, std::shared_ptr<const DeviceSigningKey> key,
+RequestBoundary::RequestBoundary(ClientConfiguration configuration, std::shared_ptr<const DPoPProof::Signer> proofs,
                                  std::string clientID, std::string secret, std::optional<std::string> token,
                                  std::shared_ptr<const Time::Clock> clock)
     : configuration_(std::move(configuration)),
-      key_(std::move(key)),
+      proofs_(std::move(proofs)),
       clientID_(std::move(clientID)),
       secret_(std::move(secret)),
       token_(std::move(token)),
@@ -49,8 +49,8 @@ OpenAPIRuntime::ResponseWithBody RequestBoundary::intercept(OpenAPIRuntime::HTTP
         if (!target) {
             throw ClientFailure::invalidServer;
         }
-        const std::string proof = DPoPProof::makeProof(*key_, OpenAPIRuntime::methodName(request.method), *target,
-                                                       token_, clock_->now(), Crypto::randomUUIDString());
+        const std::string proof = proofs_->proof(OpenAPIRuntime::methodName(request.method), *target, token_,
+                                                 clock_->now(), Crypto::randomUUIDString());
         request.headerFields.set("DPoP", proof);
     }
     if (token_) {

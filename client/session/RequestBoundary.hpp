@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/session/ClientConfiguration.hpp"
-#include "client/session/DeviceSigningKey.hpp"
+#include "client/session/DPoPProof.hpp"
 #include "platform/openapi/Middleware.hpp"
 #include "platform/time/Clock.hpp"
 
@@ -18,7 +18,7 @@ class RequestBoundary final : public OpenAPIRuntime::Middleware {
 public:
     static constexpr std::size_t maximumBodyBytes = 8'388'608;
 
-    RequestBoundary(ClientConfiguration configuration, std::shared_ptr<const DeviceSigningKey> key,
+    RequestBoundary(ClientConfiguration configuration, std::shared_ptr<const DPoPProof::Signer> proofs,
                     std::string clientID, std::string secret, std::optional<std::string> token,
                     std::shared_ptr<const Time::Clock> clock);
 
@@ -31,7 +31,7 @@ public:
 
 private:
     ClientConfiguration configuration_;
-    std::shared_ptr<const DeviceSigningKey> key_;
+    std::shared_ptr<const DPoPProof::Signer> proofs_;
     std::string clientID_;
     std::string secret_;
     std::optional<std::string> token_;

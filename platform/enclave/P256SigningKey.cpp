@@ -26,6 +26,8 @@ constexpr std::size_t scalarSize = 32;
 constexpr std::size_t scalarOffset = envelopeMagic.size() + 1;
 constexpr std::size_t publicOffset = scalarOffset + scalarSize;
 constexpr std::size_t envelopeSize = publicOffset + 65;
+// A DER ECDSA P-256 signature: two INTEGERs of up to 33 bytes in a SEQUENCE.
+constexpr std::size_t longestDerSignature = 72;
 
 // Owns an OpenSSL object and frees it with its own function.
 template <auto release>
@@ -105,11 +107,26 @@ bool hasLargerY(const Curve& curve, const P256PublicKey::X963& x963) {
     return BN_cmp(y.get(), otherY.get()) > 0;
 }
 
+// A digest-sign context initialised once for the key. Signing works on a copy of it, so no call
+// looks the algorithms up again (a look-up takes OpenSSL's global locks) and the only state the
+// signing threads share is read, never written.
+Owned<EVP_MD_CTX, EVP_MD_CTX_free> initialisedSigning(EVP_PKEY* key, KeyError::Kind failure) {
+    Owned<EVP_MD_CTX, EVP_MD_CTX_free> context(EVP_MD_CTX_new());
+    require(context != nullptr &&
+                EVP_DigestSignInit_ex(context.get(), nullptr, "SHA256", nullptr, nullptr, key, nullptr) == 1,
+            failure);
+    return context;
+}
+
 }  // namespace
 
 struct P256SigningKey::State {
+    State(KeyPtr signingKey, const P256PublicKey::X963& x963, KeyError::Kind failure)
+        : key(std::move(signingKey)), publicKey(x963), signing(initialisedSigning(key.get(), failure)) {}
+
     KeyPtr key;
     P256PublicKey publicKey;
+    Owned<EVP_MD_CTX, EVP_MD_CTX_free> signing;
 };
 
 P256SigningKey P256SigningKey::generate(bool compactRepresentable) {
@@ -126,8 +143,7 @@ P256SigningKey P256SigningKey::generate(bool compactRepresentable) {
         require(BN_sub(scalar.get(), curve.order(), scalar.get()) == 1, failure);
         x963 = publicPointOf(curve, scalar.get(), failure);
     }
-    KeyPtr key = keyFromScalar(scalar.get(), x963, failure);
-    return P256SigningKey(std::make_shared<const State>(State{std::move(key), P256PublicKey(x963)}));
+    return P256SigningKey(std::make_shared<const State>(keyFromScalar(scalar.get(), x963, failure), x963, failure));
 }
 
 P256SigningKey P256SigningKey::fromDataRepresentation(std::span<const std::uint8_t> data) {
@@ -143,8 +159,7 @@ P256SigningKey P256SigningKey::fromDataRepresentation(std::span<const std::uint8
             failure);
     const P256PublicKey::X963 x963 = publicPointOf(curve, scalar.get(), failure);
     require(std::equal(x963.begin(), x963.end(), data.begin() + publicOffset), failure);
-    KeyPtr key = keyFromScalar(scalar.get(), x963, failure);
-    return P256SigningKey(std::make_shared<const State>(State{std::move(key), P256PublicKey(x963)}));
+    return P256SigningKey(std::make_shared<const State>(keyFromScalar(scalar.get(), x963, failure), x963, failure));
 }
 
 std::vector<std::uint8_t> P256SigningKey::dataRepresentation() const {
@@ -172,18 +187,15 @@ const P256PublicKey& P256SigningKey::publicKey() const {
 
 P256SigningKey::Signature P256SigningKey::signature(std::span<const std::uint8_t> data) const {
     constexpr auto failure = KeyError::Kind::signingFailed;
-    // One digest context per call: nothing mutable is shared between signing threads.
     const Owned<EVP_MD_CTX, EVP_MD_CTX_free> context(EVP_MD_CTX_new());
-    require(context != nullptr &&
-                EVP_DigestSignInit_ex(context.get(), nullptr, "SHA256", nullptr, nullptr, state_->key.get(), nullptr) == 1,
-            failure);
-    std::size_t length = 0;
-    require(EVP_DigestSign(context.get(), nullptr, &length, data.data(), data.size()) == 1, failure);
-    std::vector<std::uint8_t> der(length);
+    require(context != nullptr && EVP_MD_CTX_copy_ex(context.get(), state_->signing.get()) == 1, failure);
+    // The copy signs once, so its final step need not keep it usable (which would copy it again).
+    EVP_MD_CTX_set_flags(context.get(), EVP_MD_CTX_FLAG_FINALISE);
+    std::array<std::uint8_t, longestDerSignature> der{};
+    std::size_t length = der.size();
     require(EVP_DigestSign(context.get(), der.data(), &length, data.data(), data.size()) == 1, failure);
     const unsigned char* cursor = der.data();
-    const Owned<ECDSA_SIG, ECDSA_SIG_free> parsed(
-        d2i_ECDSA_SIG(nullptr, &cursor, static_cast<long>(length)));
+    const Owned<ECDSA_SIG, ECDSA_SIG_free> parsed(d2i_ECDSA_SIG(nullptr, &cursor, static_cast<long>(length)));
     require(parsed != nullptr, failure);
     Signature raw{};
     require(BN_bn2binpad(ECDSA_SIG_get0_r(parsed.get()), raw.data(), 32) == 32 &&

@@ -31,11 +31,12 @@ bool isControlCharacter(char character) {
     return (code < 0x20 && code != '\t') || code == 0x7F;
 }
 
+// Every request passes here with its proof and token, so the tests are lambdas the loops inline.
 void check(std::string_view name, std::string_view value) {
-    if (name.empty() || !std::all_of(name.begin(), name.end(), isTokenCharacter)) {
+    if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return isTokenCharacter(c); })) {
         throw RuntimeError::invalidHeaderFieldName();
     }
-    if (std::any_of(value.begin(), value.end(), isControlCharacter)) {
+    if (std::any_of(value.begin(), value.end(), [](char c) { return isControlCharacter(c); })) {
         throw RuntimeError::invalidHeaderFieldValue(name);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <uriparser/Uri.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace Url {
@@ -71,12 +72,28 @@ bool hasAuthority(std::string_view text, const UriUriA& uri) {
     return text.substr(afterScheme(text, uri)).starts_with("//");
 }
 
-// Where the path begins: past the scheme and the authority, if any.
-std::size_t pathStart(std::string_view text, const UriUriA& uri) {
-    const std::size_t start = afterScheme(text, uri);
-    if (!hasAuthority(text, uri)) return start;
+// Where the path begins when the scheme's ":" ends before `start`: past the authority, if any.
+std::size_t pathStart(std::string_view text, std::size_t start) {
+    if (!text.substr(start).starts_with("//")) return start;
     const std::size_t end = text.find_first_of("/?#", start + 2);
     return end == std::string_view::npos ? text.size() : end;
+}
+
+// Where the path begins: past the scheme and the authority, if any.
+std::size_t pathStart(std::string_view text, const UriUriA& uri) { return pathStart(text, afterScheme(text, uri)); }
+
+// Whether resolving the reference only puts the base's scheme and authority before it: an
+// absolute path ("/a/b", not "//host") without a "." or ".." segment to remove (RFC 3986, 5.2).
+bool isPlainAbsolutePath(std::string_view reference) {
+    if (!reference.starts_with('/') || reference.starts_with("//")) return false;
+    const std::string_view path = reference.substr(0, reference.find_first_of("?#"));
+    for (std::size_t start = 1; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view segment = path.substr(start, end - start);
+        if (segment == "." || segment == "..") return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 // The path as written: what follows the authority (or the scheme) up to "?" or "#".
@@ -130,6 +147,11 @@ std::optional<URL> URL::parse(std::string_view text) {
 }
 
 std::optional<URL> URL::resolving(std::string_view reference) const {
+    // The request paths of the operations: one parse, of the result, instead of four.
+    if (components_.scheme && isPlainAbsolutePath(reference)) {
+        const std::size_t prefix = pathStart(text_, components_.scheme->size() + 1);
+        return parse(text_.substr(0, prefix).append(reference));
+    }
     ParsedUri base;
     ParsedUri relative;
     const std::string referenceText(reference);

@@ -24,9 +24,6 @@ namespace {
 
 using OpenAPIRuntime::HTTPMethod;
 
-// Idle handles kept per transport; each holds a few open connections of its own.
-constexpr std::size_t maxIdleHandles = 4;
-
 void initialiseLibcurl() {
     // Thread-safe in this libcurl; done once for the process and never undone.
     static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -165,7 +162,7 @@ void setMethodAndBody(CURL* handle, HTTPMethod method, const std::optional<std::
 
 struct CurlTransport::Resources {
     explicit Resources(const TransportOptions& options)
-        : tlsContextSetup(options.extraCertificateAuthorities), handles(share.handle(), maxIdleHandles) {}
+        : tlsContextSetup(options.extraCertificateAuthorities), handles(share.handle()) {}
 
     TlsContextSetup tlsContextSetup;
     SessionShare share;

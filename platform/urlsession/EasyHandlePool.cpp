@@ -1,18 +1,18 @@
 #include "platform/urlsession/EasyHandlePool.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace UrlSession {
 
 EasyHandlePool::Lease::~Lease() { pool_.giveBack(handle_); }
 
-EasyHandlePool::EasyHandlePool(CURLSH* share, std::size_t maxIdle) : share_(share), maxIdle_(maxIdle) {
-    idle_.reserve(maxIdle_);  // so that giving a handle back never allocates
-}
+EasyHandlePool::EasyHandlePool(CURLSH* share) : share_(share) {}
 
 EasyHandlePool::~EasyHandlePool() {
-    for (CURL* handle : idle_) {
-        curl_easy_cleanup(handle);
+    for (const Idle& idle : idle_) {
+        curl_easy_cleanup(idle.handle);
     }
 }
 
@@ -20,35 +20,45 @@ EasyHandlePool::Lease EasyHandlePool::acquire() {
     {
         const std::lock_guard guard(mutex_);
         if (!idle_.empty()) {
-            CURL* handle = idle_.back();
-            idle_.pop_back();
+            const auto mine = std::find_if(idle_.rbegin(), idle_.rend(), [](const Idle& idle) {
+                return idle.lastUser == std::this_thread::get_id();
+            });
+            const auto chosen = mine != idle_.rend() ? std::prev(mine.base()) : std::prev(idle_.end());
+            CURL* handle = chosen->handle;
+            idle_.erase(chosen);
             return Lease(*this, handle);
         }
+        idle_.reserve(made_ + 1);
+        ++made_;
     }
+    try {
+        return Lease(*this, newHandle(share_));
+    } catch (...) {
+        const std::lock_guard guard(mutex_);
+        --made_;
+        throw;
+    }
+}
+
+CURL* EasyHandlePool::newHandle(CURLSH* share) {
     CURL* handle = curl_easy_init();
     if (handle == nullptr) {
         throw std::runtime_error("No transfer handle could be made.");
     }
     // The share stays through every reset of the handle.
-    if (curl_easy_setopt(handle, CURLOPT_SHARE, share_) != CURLE_OK) {
+    if (curl_easy_setopt(handle, CURLOPT_SHARE, share) != CURLE_OK) {
         curl_easy_cleanup(handle);
         throw std::runtime_error("No transfer handle could be made.");
     }
-    return Lease(*this, handle);
+    return handle;
 }
 
 void EasyHandlePool::giveBack(CURL* handle) noexcept {
     // Drops the finished request's options (pointers into its buffers among them) but keeps
     // the open connections.
     curl_easy_reset(handle);
-    {
-        const std::lock_guard guard(mutex_);
-        if (idle_.size() < maxIdle_) {
-            idle_.push_back(handle);
-            return;
-        }
-    }
-    curl_easy_cleanup(handle);
+    const std::lock_guard guard(mutex_);
+    idle_.push_back({handle, std::this_thread::get_id()});
 }
 
 }  // namespace UrlSession

@@ -4,13 +4,19 @@
 
 #include <cstddef>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace UrlSession {
 
 // The idle easy handles of one transport. A handle keeps the connections it opened, so the next
 // request on it reuses them; a handle serves one request at a time, so no connection is ever
-// touched by two threads at once. The most recently returned handle is lent first.
+// touched by two threads at once. Every handle made is kept: as many stay idle as callers were
+// ever served at once, so a burst of callers as large as any before finds a connection each. A
+// thread gets back the handle it gave back last when that one is idle, so the handle's buffers
+// and its connection stay with one thread (handles that change threads on every request cost
+// the transport about a tenth more processor time with eight callers); otherwise the most
+// recently returned handle is lent.
 class EasyHandlePool {
 public:
     // A handle lent for one request; given back, with every option reset, when the lease ends.
@@ -30,8 +36,8 @@ public:
         CURL* handle_;
     };
 
-    // Every handle joins `share`; at most `maxIdle` handles are kept when idle.
-    EasyHandlePool(CURLSH* share, std::size_t maxIdle);
+    // Every handle joins `share`.
+    explicit EasyHandlePool(CURLSH* share);
     ~EasyHandlePool();
 
     EasyHandlePool(const EasyHandlePool&) = delete;
@@ -43,10 +49,17 @@ public:
 private:
     void giveBack(CURL* handle) noexcept;
 
+    [[nodiscard]] static CURL* newHandle(CURLSH* share);
+
+    struct Idle {
+        CURL* handle;
+        std::thread::id lastUser;
+    };
+
     CURLSH* share_;
-    std::size_t maxIdle_;
     std::mutex mutex_;
-    std::vector<CURL*> idle_;
+    std::size_t made_ = 0;
+    std::vector<Idle> idle_;  // with room for all made_, so that giving one back never allocates
 };
 
 }  // namespace UrlSession

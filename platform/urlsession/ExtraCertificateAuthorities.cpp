@@ -2,7 +2,6 @@
 
 #include <openssl/err.h>
 #include <openssl/pem.h>
-#include <openssl/x509v3.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -24,11 +23,6 @@ ExtraCertificateAuthorities::ExtraCertificateAuthorities(const std::filesystem::
     }
     while (X509* certificate = PEM_read_X509(file.get(), nullptr, nullptr, nullptr)) {
         certificates_.emplace_back(certificate);
-        // Decodes the certificate's extensions now, while no other thread sees it. OpenSSL decodes
-        // them on first use under the certificate's lock, but later users see they are done
-        // without taking it, so with every handle's trust store holding this one certificate a
-        // verification on one thread would read them unordered with their writing on another.
-        static_cast<void>(X509_check_purpose(certificate, -1, 0));
     }
     // The loop ends on the end of the file, which OpenSSL reports as an error of its own.
     ERR_clear_error();
@@ -37,8 +31,7 @@ ExtraCertificateAuthorities::ExtraCertificateAuthorities(const std::filesystem::
     }
 }
 
-bool ExtraCertificateAuthorities::addTo(SSL_CTX* context) const {
-    X509_STORE* store = SSL_CTX_get_cert_store(context);
+bool ExtraCertificateAuthorities::addTo(X509_STORE* store) const {
     for (const auto& certificate : certificates_) {
         // A certificate the store already holds is accepted as it is.
         if (X509_STORE_add_cert(store, certificate.get()) != 1) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <openssl/ssl.h>
 #include <openssl/x509.h>
 
 #include <filesystem>
@@ -10,14 +9,14 @@
 namespace UrlSession {
 
 // Certificate authorities trusted besides the system's, read once from a PEM file and added to
-// the trust store of each TLS context they are given. The system's trust store stays in force.
+// the trust stores they are given. The system's trust store stays in force.
 class ExtraCertificateAuthorities {
 public:
     // Fails with std::runtime_error when the file cannot be read or holds no certificate.
     explicit ExtraCertificateAuthorities(const std::filesystem::path& pemFile);
 
-    // Returns false when the context's trust store refuses one of them.
-    [[nodiscard]] bool addTo(SSL_CTX* context) const;
+    // Returns false when the store refuses one of them.
+    [[nodiscard]] bool addTo(X509_STORE* store) const;
 
 private:
     struct Free {

@@ -16,6 +16,10 @@
 #include <filesystem>
 #include <sys/wait.h>
 
+#include <memory>
+#include <thread>
+#include <vector>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -168,32 +172,74 @@ int verifyWithJwcrypto(const std::string& input) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+const std::vector<Request> requests{
+    {"POST", "https://h.example/app/v1/auth/session", "https://h.example/app/v1/auth/session", std::nullopt},
+    {"POST", "https://h.example/app/v1/auth/refresh", "https://h.example/app/v1/auth/refresh", std::nullopt},
+    {"GET", "https://h.example/app/v1/portfolios", "https://h.example/app/v1/portfolios",
+     std::string("Kz~8mXK1EalYznwH-LC-1fBAo.4Ljp~zsPE_NeO.gxU")},
+    {"GET", "https://h.example:8443/app/v1/portfolios/p%201/trades?cursor=abc&holdingId=h1#x",
+     "https://h.example:8443/app/v1/portfolios/p%201/trades", std::string("an/access+token==")},
+    {"GET", "http://192.168.1.20/app/v1/data-status", "http://192.168.1.20/app/v1/data-status",
+     std::string("t\xC3\xA9")},
+};
+
+// What the checker needs to know of one proof made for the request.
+Json::Value verificationCase(const std::string& proof, const Request& request, Time::Instant when,
+                             const std::string& jti, const Json::Value& jwk) {
+    Json::Object entry{{"proof", proof},
+                       {"method", request.method},
+                       {"htu", request.htu},
+                       {"iat", std::chrono::duration_cast<std::chrono::seconds>(when.time_since_epoch()).count()},
+                       {"jti", jti},
+                       {"jwk", jwk}};
+    entry.set("accessToken", request.accessToken ? Json::Value(*request.accessToken) : Json::Value(nullptr));
+    return entry;
+}
+
 TEST(DPoPProof, VerifiesWithJwcrypto) {
-    const std::vector<Request> requests{
-        {"POST", "https://h.example/app/v1/auth/session", "https://h.example/app/v1/auth/session", std::nullopt},
-        {"POST", "https://h.example/app/v1/auth/refresh", "https://h.example/app/v1/auth/refresh", std::nullopt},
-        {"GET", "https://h.example/app/v1/portfolios", "https://h.example/app/v1/portfolios",
-         std::string("Kz~8mXK1EalYznwH-LC-1fBAo.4Ljp~zsPE_NeO.gxU")},
-        {"GET", "https://h.example:8443/app/v1/portfolios/p%201/trades?cursor=abc&holdingId=h1#x",
-         "https://h.example:8443/app/v1/portfolios/p%201/trades", std::string("an/access+token==")},
-        {"GET", "http://192.168.1.20/app/v1/data-status", "http://192.168.1.20/app/v1/data-status",
-         std::string("t\xC3\xA9")},
-    };
     Json::Array cases;
     const Json::Value jwk = Json::encode(DPoPProof::publicJWK(key));
     for (std::size_t i = 0; i < requests.size(); ++i) {
         const Request& request = requests[i];
         const Time::Instant when = someTime + std::chrono::milliseconds(1'234 * static_cast<int>(i));
         const std::string jti = Crypto::randomUUIDString();
-        Json::Object entry{{"proof", DPoPProof::makeProof(key, request.method, url(request.url), request.accessToken, when, jti)},
-                           {"method", request.method},
-                           {"htu", request.htu},
-                           {"iat", std::chrono::duration_cast<std::chrono::seconds>(when.time_since_epoch()).count()},
-                           {"jti", jti},
-                           {"jwk", jwk}};
-        entry.set("accessToken", request.accessToken ? Json::Value(*request.accessToken) : Json::Value(nullptr));
-        cases.emplace_back(std::move(entry));
+        cases.push_back(verificationCase(
+            DPoPProof::makeProof(key, request.method, url(request.url), request.accessToken, when, jti), request, when,
+            jti, jwk));
     }
+    EXPECT_EQ(verifyWithJwcrypto(Json::write(Json::Object{{"cases", std::move(cases)}})), 0);
+}
+
+// One signer shared by threads that all sign at once, as a session's reads do.
+TEST(DPoPProofSigner, ProofsMadeOnManyThreadsAtOnceAllVerifyWithJwcrypto) {
+    const auto deviceKey = std::make_shared<const EnclaveSigningKey>(Enclave::P256SigningKey::generate(true));
+    const DPoPProof::Signer signer(deviceKey);
+    const Json::Value jwk = Json::encode(DPoPProof::publicJWK(*deviceKey));
+    constexpr int threads = 8;
+    constexpr int proofsEach = 20;
+    std::vector<Json::Array> made(threads);
+    {
+        std::vector<std::jthread> workers;
+        for (int thread = 0; thread < threads; ++thread) {
+            workers.emplace_back([&, thread] {
+                for (int i = 0; i < proofsEach; ++i) {
+                    const Request& request = requests[static_cast<std::size_t>(thread + i) % requests.size()];
+                    const Time::Instant when = someTime + std::chrono::seconds(i);
+                    const std::string jti = "J" + std::to_string(thread) + "-" + std::to_string(i);
+                    made[static_cast<std::size_t>(thread)].push_back(verificationCase(
+                        signer.proof(request.method, url(request.url), request.accessToken, when, jti), request, when,
+                        jti, jwk));
+                }
+            });
+        }
+    }
+    Json::Array cases;
+    for (auto& part : made) {
+        for (auto& entry : part) {
+            cases.push_back(std::move(entry));
+        }
+    }
+    ASSERT_EQ(cases.size(), static_cast<std::size_t>(threads * proofsEach));
     EXPECT_EQ(verifyWithJwcrypto(Json::write(Json::Object{{"cases", std::move(cases)}})), 0);
 }
 

@@ -52,7 +52,7 @@ class RequestBoundaryTest : public testing::Test {
 protected:
     RequestBoundary boundary(std::optional<std::string> token, std::string secret = "s3cret",
                              DataTier tier = DataTier::sandbox) {
-        return RequestBoundary(ClientConfiguration(*Url::URL::parse("https://svc.example/"), tier), key, "client-1",
+        return RequestBoundary(ClientConfiguration(*Url::URL::parse("https://svc.example/"), tier), proofs, "client-1",
                                std::move(secret), std::move(token), std::make_shared<FixedClock>());
     }
 
@@ -80,6 +80,7 @@ protected:
 
     std::shared_ptr<const DeviceSigningKey> key =
         std::make_shared<EnclaveSigningKey>(Enclave::P256SigningKey::generate(false));
+    std::shared_ptr<const DPoPProof::Signer> proofs = std::make_shared<const DPoPProof::Signer>(key);
     Exchange exchange;
 };
 
@@ -242,7 +243,7 @@ TEST_F(RequestBoundaryTest, ReadsABodyOfExactlyTheLimitAndRefusesOneByteMore) {
 
 TEST_F(RequestBoundaryTest, TheConfiguredTierIsTheOneThatCounts) {
     auto middleware = RequestBoundary(ClientConfiguration(*Url::URL::parse("http://127.0.0.1:8080"), DataTier::synthetic),
-                                      key, "c", "s", std::nullopt, std::make_shared<FixedClock>());
+                                      proofs, "c", "s", std::nullopt, std::make_shared<FixedClock>());
     EXPECT_NO_THROW((void)run(middleware, "getDataStatus", 200, metaBody("synthetic")));
     EXPECT_THROW((void)run(middleware, "getDataStatus", 200, metaBody("sandbox")), ClientFailure);
 }

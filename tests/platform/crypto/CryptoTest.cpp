@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,13 +25,20 @@ std::string hex(std::span<const std::uint8_t> bytes) {
     return text;
 }
 
-TEST(Sha256, MatchesPublishedDigests) {
-    EXPECT_EQ(hex(Crypto::sha256(Crypto::bytesOf(""))),
-              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_EQ(hex(Crypto::sha256(Crypto::bytesOf("abc"))),
-              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    EXPECT_EQ(hex(Crypto::sha256(Crypto::bytesOf("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"))),
-              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+TEST(Sha256, BothWaysMatchPublishedDigests) {
+    const Crypto::Sha256Hasher hasher;
+    const std::vector<std::pair<std::string, std::string>> published{
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1'000'000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const auto& [input, digest] : published) {
+        SCOPED_TRACE(input.substr(0, 60));
+        EXPECT_EQ(hex(Crypto::sha256(Crypto::bytesOf(input))), digest);
+        EXPECT_EQ(hex(hasher.digest(Crypto::bytesOf(input))), digest);
+    }
 }
 
 struct Encoding {

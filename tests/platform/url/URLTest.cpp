@@ -67,6 +67,7 @@ TEST(URL, ResolvesAnAbsolutePathAgainstEitherFormOfABase) {
     }
     EXPECT_EQ(URL::parse("https://H:8443")->resolving("/x")->absoluteString(), "https://H:8443/x");
     EXPECT_FALSE(URL::parse("/relative")->resolving("/x").has_value());
+    EXPECT_FALSE(URL::parse("https://h")->resolving("/a b").has_value());
 }
 
 struct Resolution {
@@ -106,6 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
         Resolution{"emptySegmentStays", "https://h/", "/app/v1/portfolios//holdings/h",
                    "https://h/app/v1/portfolios//holdings/h"},
         Resolution{"dotSegmentsAreStillRemoved", "https://[::1]", "/a/./b/../c", "https://[::1]/a/c"},
+        Resolution{"trailingDotSegmentsAreRemoved", "https://h", "/a/b/..", "https://h/a/"},
+        Resolution{"dotsWithinSegmentsStay", "https://h", "/a/.b/..c/.../", "https://h/a/.b/..c/.../"},
+        Resolution{"emptyQueryAndFragmentStay", "https://h:1/base", "/x?#", "https://h:1/x?#"},
+        Resolution{"dotsInTheQueryStay", "https://h", "/x?/../y#/./z", "https://h/x?/../y#/./z"},
+        Resolution{"userInfoOfTheBaseStays", "https://u:p%40@h/", "/x", "https://u:p%40@h/x"},
+        Resolution{"baseWithoutAuthority", "urn:a", "/x", "urn:/x"},
         Resolution{"queryAlone", "https://[::1]", "?q", "https://[::1]?q"},
         Resolution{"referenceAuthority", "https://h", "//[2001:db8::2]:1/x", "https://[2001:db8::2]:1/x"},
         Resolution{"referenceScheme", "https://h", "HTTP://[2001:db8::3]/x", "HTTP://[2001:db8::3]/x"}),

@@ -11,11 +11,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -427,6 +432,83 @@ TEST_F(CurlTransportTest, ServesConcurrentRequestsFromManyThreadsOverKeptAndNewC
 
     EXPECT_EQ(wrongAnswers, 0);
     EXPECT_EQ(server().requests().size(), static_cast<std::size_t>(threads * requestsEach));
+}
+
+// Every connection opened for callers at once stays open for later ones: a burst as large as
+// any before it, and requests in turn after it, need no new connection, so no new TLS handshake.
+TEST_F(CurlTransportTest, KeepsAConnectionForEveryCallerOfTheLargestBurst) {
+    const auto transport = trustingTransport();
+    constexpr int callers = 8;
+    constexpr int bursts = 3;
+    constexpr int inTurn = 4;
+    const std::string key = std::to_string(std::random_device{}());
+    std::atomic<int> wrongAnswers = 0;
+    for (int burst = 0; burst < bursts; ++burst) {
+        std::vector<std::jthread> workers;
+        for (int caller = 0; caller < callers; ++caller) {
+            workers.emplace_back([&, burst] {
+                // Held by the server until all the burst's requests are there together.
+                const auto path = "/gather/" + std::to_string(callers) + "/" + key + "-" + std::to_string(burst);
+                if (bodyText(get(*transport, path)) != R"({"path": ")" + path + "\"}") {
+                    ++wrongAnswers;
+                }
+            });
+        }
+    }
+    for (int request = 0; request < inTurn; ++request) {
+        static_cast<void>(get(*transport, "/echo/in-turn"));
+    }
+
+    EXPECT_EQ(wrongAnswers, 0);
+    const auto seen = server().requests();
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(bursts * callers + inTurn));
+    std::set<int> firstBurst;
+    std::set<int> later;
+    for (std::size_t index = 0; index < seen.size(); ++index) {
+        (index < callers ? firstBurst : later).insert(seen[index].connection);
+    }
+    EXPECT_EQ(firstBurst.size(), static_cast<std::size_t>(callers));
+    EXPECT_TRUE(std::includes(firstBurst.begin(), firstBurst.end(), later.begin(), later.end()))
+        << "the later requests went over " << later.size() << " connections, not all of the first burst's";
+}
+
+// Callers that take turns after a burst each get back the connection of their own first request,
+// not the one the caller before them gave back.
+TEST_F(CurlTransportTest, GivesEachCallerBackTheConnectionItUsedLast) {
+    const auto transport = trustingTransport();
+    constexpr int callers = 3;
+    constexpr int turnsEach = 3;
+    const std::string key = std::to_string(std::random_device{}());
+    std::mutex mutex;
+    std::condition_variable turnTaken;
+    int turn = 0;
+    {
+        std::vector<std::jthread> workers;
+        for (int caller = 0; caller < callers; ++caller) {
+            workers.emplace_back([&, caller] {
+                static_cast<void>(get(*transport, "/gather/" + std::to_string(callers) + "/" + key + "/" +
+                                                      std::to_string(caller) + "/first"));
+                for (int round = 0; round < turnsEach; ++round) {
+                    std::unique_lock lock(mutex);
+                    turnTaken.wait(lock, [&] { return turn % callers == caller; });
+                    static_cast<void>(get(*transport, "/echo/" + key + "/" + std::to_string(caller) + "/turn"));
+                    ++turn;
+                    turnTaken.notify_all();
+                }
+            });
+        }
+    }
+
+    std::map<int, std::set<int>> connectionsOf;
+    for (const auto& request : server().requests()) {
+        const auto caller = request.path.find(key + "/");
+        ASSERT_NE(caller, std::string::npos) << request.path;
+        connectionsOf[request.path[caller + key.size() + 1] - '0'].insert(request.connection);
+    }
+    ASSERT_EQ(connectionsOf.size(), static_cast<std::size_t>(callers));
+    for (const auto& [caller, connections] : connectionsOf) {
+        EXPECT_EQ(connections.size(), 1U) << "caller " << caller;
+    }
 }
 
 TEST(CurlTransport, RefusesAnExtraAuthorityFileWithoutCertificates) {

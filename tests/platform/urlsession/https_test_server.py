@@ -32,6 +32,8 @@ class RequestLog:
         self.lock = threading.Lock()
         self.connections = 0
         self.dropped = set()
+        self.arrived = threading.Condition(self.lock)
+        self.gathering = {}
 
     def next_connection(self):
         with self.lock:
@@ -42,6 +44,13 @@ class RequestLog:
         line = json.dumps(entry) + "\n"
         with self.lock, open(self.path, "a", encoding="ascii") as file:
             file.write(line)
+
+    def gather(self, key, count, seconds):
+        """Waits until `count` requests with `key` are waiting together (at most `seconds`)."""
+        with self.arrived:
+            self.gathering[key] = self.gathering.get(key, 0) + 1
+            self.arrived.notify_all()
+            self.arrived.wait_for(lambda: self.gathering[key] >= count, timeout=seconds)
 
     def first_drop(self, key):
         """True the first time `key` is dropped, False for every later request with it."""
@@ -101,6 +110,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer_stall()
         elif parts[0] == "silent":
             self.wait_for_client_to_leave()
+        elif parts[0] == "gather":
+            # Answers once this many requests with the key are held at once: so many connections
+            # are in use together.
+            self.server.log.gather(parts[2], int(parts[1]), 10)
+            self.answer_body(200, json.dumps({"path": self.path}).encode(), [("Content-Type", "application/json")])
         elif parts[0] == "drop":
             self.answer_drop(parts[1])
         elif parts[0] == "trickle":

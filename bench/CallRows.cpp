@@ -1,0 +1,279 @@
+// P3: authorised reads over loopback HTTPS against a bare libcurl GET on a reused handle, from one
+// caller and from eight at once, and the client's own cost per read with the answer in memory.
+
+#include "bench/RowGroups.hpp"
+#include "bench/CallTiming.hpp"
+#include "bench/Callers.hpp"
+#include "bench/LoopbackTlsServer.hpp"
+#include "bench/RawSigner.hpp"
+
+#include "client/session/AppSession.hpp"
+#include "client/session/CredentialAccounts.hpp"
+#include "client/session/DPoPProof.hpp"
+#include "client/session/EnclaveSigningKey.hpp"
+#include "client/session/EnrolmentRecord.hpp"
+#include "client/session/KeychainCredentials.hpp"
+#include "platform/keychain/MemoryBackend.hpp"
+#include "platform/localauth/DeviceContext.hpp"
+#include "platform/urlsession/CurlTransport.hpp"
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Bench {
+
+namespace {
+
+constexpr int callerCount = 8;
+
+using FieldList = std::vector<std::pair<std::string, std::string>>;
+
+std::string withMeta(const std::string& members) {
+    return R"({"meta":{"collectedAt":"2025-03-01T08:30:00.000Z","dataTier":"sandbox","dataVersion":"v1"})" + members +
+           "}";
+}
+
+const std::string readPath = "/app/v1/data-status";
+const std::string readBody = withMeta(R"(,"sources":[],"heldBack":0,"excluded":0,"outsideClaim":[])");
+const FieldList readFields{{"ETag", "\"e1\""}, {"Cache-Control", "private"}, {"Content-Type", "application/json"}};
+const std::string signInBody = withMeta(
+    R"(,"accessToken":"Kz~8mXK1EalYznwH-LC-1fBAo.4Ljp~zsPE_NeO.gxU","refreshToken":"r-1","tokenType":"DPoP","expiresIn":600)");
+const FieldList signInFields{{"Cache-Control", "private, no-store"}, {"Content-Type", "application/json"}};
+
+OpenAPIRuntime::HTTPFields httpFields(const FieldList& pairs) {
+    OpenAPIRuntime::HTTPFields made;
+    for (const auto& [name, value] : pairs) {
+        made.append(name, value);
+    }
+    return made;
+}
+
+// Answers from memory what the loopback server answers over the network.
+class InMemoryService final : public OpenAPIRuntime::Transport {
+public:
+    OpenAPIRuntime::ResponseWithBody send(const OpenAPIRuntime::HTTPRequest&,
+                                          const std::optional<OpenAPIRuntime::HTTPBody>&, const Url::URL&,
+                                          std::string_view operationId, std::stop_token) override {
+        if (operationId == "createSession") {
+            return {{200, signIn_}, OpenAPIRuntime::HTTPBody(signInBody)};
+        }
+        return {{200, read_}, OpenAPIRuntime::HTTPBody(readBody)};
+    }
+
+private:
+    const OpenAPIRuntime::HTTPFields signIn_ = httpFields(signInFields);
+    const OpenAPIRuntime::HTTPFields read_ = httpFields(readFields);
+};
+
+// A session signed in over the transport, its credentials in the keyring held in memory.
+std::shared_ptr<AppSession> signedInSession(const std::string& baseURL,
+                                            std::shared_ptr<OpenAPIRuntime::Transport> transport,
+                                            std::shared_ptr<Keychain::MemoryBackend> keyring) {
+    auto credentials = std::make_shared<KeychainCredentials>("bench", std::move(keyring),
+                                                             std::make_shared<LocalAuth::DeviceContextFactory>());
+    credentials->write(EnrolmentRecord{"device-1", "client-1", "secret-1"}.encodedJSON(), CredentialAccounts::enrolment,
+                       false);
+    auto session = AppSession::create(ClientConfiguration(*Url::URL::parse(baseURL), DataTier::sandbox),
+                                      std::make_shared<EnclaveSigningKey>(Enclave::P256SigningKey::generate(true)),
+                                      std::move(credentials), std::move(transport));
+    session->signIn("investor", "password", false);
+    return session;
+}
+
+std::size_t keepBody(char* data, std::size_t size, std::size_t count, void* body) {
+    static_cast<std::string*>(body)->append(data, size * count);
+    return size * count;
+}
+
+// A bare libcurl handle of one caller, connected to the read's URL before any measurement.
+class BareHandle {
+public:
+    BareHandle(const std::string& url, const std::string& certificateAuthority) {
+        if (!handle_ || curl_easy_setopt(handle_.get(), CURLOPT_URL, url.c_str()) != CURLE_OK ||
+            curl_easy_setopt(handle_.get(), CURLOPT_CAINFO, certificateAuthority.c_str()) != CURLE_OK ||
+            curl_easy_setopt(handle_.get(), CURLOPT_NOSIGNAL, 1L) != CURLE_OK ||
+            curl_easy_setopt(handle_.get(), CURLOPT_WRITEFUNCTION, &keepBody) != CURLE_OK ||
+            curl_easy_setopt(handle_.get(), CURLOPT_WRITEDATA, &body_) != CURLE_OK) {
+            throw std::runtime_error("libcurl refused the bare handle");
+        }
+        get();
+    }
+
+    void get() {
+        body_.clear();
+        if (curl_easy_perform(handle_.get()) != CURLE_OK || body_ != readBody) {
+            throw std::runtime_error("the bare GET failed");
+        }
+    }
+
+private:
+    struct Free {
+        void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    };
+    std::unique_ptr<CURL, Free> handle_{curl_easy_init()};
+    std::string body_;
+};
+
+// The reads each contender makes.
+struct Readers {
+    explicit Readers(const Settings& settings) : calls(settings.smoke ? 3 : 300) {
+        for (int caller = 0; caller < callerCount; ++caller) {
+            bare.push_back(std::make_unique<BareHandle>(server.baseURL() + readPath,
+                                                        server.certificateAuthority().string()));
+        }
+    }
+
+    void transportGet() const {
+        if (transport->send(request, std::nullopt, base, "getDataStatus", {}).response.status != 200) {
+            throw std::runtime_error("the transport's GET failed");
+        }
+    }
+    void sessionRead() const { benchmark::DoNotOptimize(session->dataStatus({})); }
+    void offlineRead() const { benchmark::DoNotOptimize(offlineSession->dataStatus({})); }
+
+    // `calls` reads of every caller at once.
+    template <class Read>
+    [[nodiscard]] Contender together(Read read) {
+        return {.run = [this, read] {
+            callers.run([&](int caller) {
+                for (int i = 0; i < calls; ++i) {
+                    read(caller);
+                }
+            });
+        }};
+    }
+
+    const int calls;
+    LoopbackTlsServer server{{{"GET " + readPath, {readFields, readBody}},
+                              {"POST /app/v1/auth/session", {signInFields, signInBody}}}};
+    const Url::URL base = *Url::URL::parse(server.baseURL());
+    const OpenAPIRuntime::HTTPRequest request{OpenAPIRuntime::HTTPMethod::GET, readPath, {}};
+    const std::shared_ptr<UrlSession::CurlTransport> transport = [this] {
+        UrlSession::TransportOptions options;
+        options.extraCertificateAuthorities = server.certificateAuthority();
+        return std::make_shared<UrlSession::CurlTransport>(std::move(options));
+    }();
+    // The keyring in memory logs every call; the log is emptied after each round.
+    const std::shared_ptr<Keychain::MemoryBackend> keyring = std::make_shared<Keychain::MemoryBackend>();
+    const std::shared_ptr<AppSession> session = signedInSession(server.baseURL(), transport, keyring);
+    const std::shared_ptr<AppSession> offlineSession =
+        signedInSession("https://service.example", std::make_shared<InMemoryService>(), keyring);
+    // Over as many bytes as the session's proof for the read signs.
+    const RawSigner raw{[this] {
+        const DPoPProof::Signer signer(std::make_shared<EnclaveSigningKey>(Enclave::P256SigningKey::generate(true)));
+        const std::string proof = signer.proof("GET", *base.resolving(readPath), "Kz~8mXK1EalYznwH-LC-1fBAo.4Ljp~zsPE_NeO.gxU",
+                                               Time::Instant{}, "6F9619FF-8B86-4011-B42D-00C04FC964FF");
+        return proof.substr(0, proof.rfind('.'));
+    }()};
+    std::vector<std::unique_ptr<BareHandle>> bare;
+    Callers callers{callerCount};
+};
+
+}  // namespace
+
+void callRows(const Settings& settings, Report& report) {
+    Readers readers(settings);
+    const int calls = readers.calls;
+    std::vector<double> bareProcessor;
+    std::vector<double> transportProcessor;
+    std::vector<double> sessionProcessor;
+    std::vector<Contender> contenders{
+        repeated(calls, [&] { readers.bare[0]->get(); }),
+        repeated(calls, [&] { readers.transportGet(); }),
+        repeated(calls, [&] { readers.sessionRead(); }),
+        repeated(calls, [&] { readers.raw.signWithKeptContext(); }),
+        // What any client of a DPoP service does at the least: sign, then send.
+        repeated(calls,
+                 [&] {
+                     readers.raw.signWithKeptContext();
+                     readers.bare[0]->get();
+                 }),
+        recordingProcessorTime(
+            readers.together([&](int caller) { readers.bare[static_cast<std::size_t>(caller)]->get(); }),
+            bareProcessor),
+        recordingProcessorTime(readers.together([&](int) { readers.transportGet(); }), transportProcessor),
+        recordingProcessorTime(readers.together([&](int) { readers.sessionRead(); }), sessionProcessor),
+        readers.together([&](int caller) {
+            readers.raw.signWithKeptContext();
+            readers.bare[static_cast<std::size_t>(caller)]->get();
+        }),
+        repeated(calls, [&] { readers.offlineRead(); }),
+        readers.together([&](int) { readers.offlineRead(); }),
+        readers.together([&](int) { readers.raw.signWithKeptContext(); }),
+    };
+    for (auto& contender : contenders) {
+        contender.finish = [&readers] { readers.keyring->clearCalls(); };
+    }
+    // Warm: every caller's handle has its connection, and the transport as many as it had callers.
+    for (const auto& contender : contenders) {
+        contender.run();
+    }
+    const long handshakesBefore = readers.server.handshakes();
+    const std::vector<double> medians = interleavedMedians(contenders, settings.rounds);
+    const long newHandshakes = readers.server.handshakes() - handshakesBefore;
+
+    const double bareGet = microsecondsPerCall(medians[0], calls);
+    const double transportGet = microsecondsPerCall(medians[1], calls);
+    const double sessionRead = microsecondsPerCall(medians[2], calls);
+    const double rawSign = microsecondsPerCall(medians[3], calls);
+    const double signedBareGet = microsecondsPerCall(medians[4], calls);
+    const int together = calls * callerCount;
+    const double bareThroughput = callsPerSecond(medians[5], together);
+    const double transportThroughput = callsPerSecond(medians[6], together);
+    const double sessionThroughput = callsPerSecond(medians[7], together);
+    // Every caller makes `calls` reads, so the round's time over them is the time one read takes.
+    const double signedBareThroughput = callsPerSecond(medians[8], together);
+    const double offlineAlone = microsecondsPerCall(medians[9], calls);
+    const double offlineTogether = microsecondsPerCall(medians[10], calls);
+    const double rawSignAlone = rawSign;
+    const double rawSignTogether = microsecondsPerCall(medians[11], calls);
+
+    report.section("P3 authorised reads of " + readPath + " over loopback HTTPS; medians of " +
+                   std::to_string(settings.rounds) + " interleaved rounds of " + std::to_string(calls) +
+                   " reads a caller");
+    report.measured("bare libcurl GET, reused handle", microseconds(bareGet));
+    report.measured("raw SHA-256 + ECDSA P-256 sign", microseconds(rawSign));
+    report.measured("the transport's GET", microseconds(transportGet));
+    report.measured("raw sign, then bare GET (the anchor)", microseconds(signedBareGet));
+    report.measured("session read", microseconds(sessionRead));
+    report.goal("P3 session read / (raw sign + bare GET)", times(sessionRead / signedBareGet), "<= 1.3x",
+                sessionRead / signedBareGet <= 1.3);
+    report.measured("8 callers: bare libcurl, a warm handle each", perSecond(bareThroughput));
+    report.measured("8 callers: one transport", perSecond(transportThroughput));
+    report.measured("8 callers: one session", perSecond(sessionThroughput));
+    report.measured("8 callers: raw sign, then bare GET", perSecond(signedBareThroughput));
+    // What a read costs the machine (client, loopback server and kernel), which bounds the
+    // throughput once the processors are busy.
+    report.measured("8 callers: processor time a read, bare libcurl",
+                    microseconds(microsecondsPerCall(median(bareProcessor), together)));
+    report.measured("8 callers: processor time a read, transport",
+                    microseconds(microsecondsPerCall(median(transportProcessor), together)));
+    report.measured("8 callers: processor time a read, session",
+                    microseconds(microsecondsPerCall(median(sessionProcessor), together)));
+    report.goal("P3 8 callers, transport / bare libcurl", times(transportThroughput / bareThroughput), ">= 0.8x",
+                transportThroughput / bareThroughput >= 0.8);
+    report.goal("P3 8 callers, session / bare libcurl", times(sessionThroughput / bareThroughput), ">= 0.6x",
+                sessionThroughput / bareThroughput >= 0.6);
+    report.measured("8 callers: session / (raw sign, then bare GET)", times(sessionThroughput / signedBareThroughput));
+    report.measured("8 callers: (raw sign, then bare GET) / bare libcurl", times(signedBareThroughput / bareThroughput));
+    report.goal("P3 new TLS handshakes once warm", std::to_string(newHandshakes), "0", newHandshakes == 0);
+
+    report.section("P3 the client's own cost per read, the answer in memory");
+    report.measured("one thread", microseconds(offlineAlone));
+    report.measured("each of 8 threads at once", microseconds(offlineTogether));
+    report.measured("reference: raw sign, 8 threads at once / one", times(rawSignTogether / rawSignAlone));
+    // What the client adds to the growth that the machine and OpenSSL's signing show on their own.
+    report.measured("client growth / raw sign growth",
+                    times((offlineTogether / offlineAlone) / (rawSignTogether / rawSignAlone)));
+    report.goal("P3 client cost per read, 8 threads / 1", times(offlineTogether / offlineAlone), "<= 1.5x",
+                offlineTogether / offlineAlone <= 1.5);
+}
+
+}  // namespace Bench
