@@ -1,4 +1,5 @@
 #include "platform/json/CanonicalEntries.hpp"
+#include "platform/json/UnicodeText.hpp"
 #include "platform/json/Value.hpp"
 
 #include <algorithm>
@@ -370,9 +371,37 @@ void Object::merge(const Object& other) {
     }
 }
 
+namespace {
+
+bool keysAreAscii(const Object& object) {
+    return std::all_of(object.begin(), object.end(), [](const Object::Entry& entry) { return isAscii(entry.first); });
+}
+
+}  // namespace
+
 bool operator==(const Object& left, const Object& right) {
     if (left.empty() || right.empty()) {
         return left.empty() && right.empty();
+    }
+    // Keys that are all ASCII are their own canonical forms and distinct, so two large objects
+    // of such keys compare by walking their indexes together, with nothing to build.
+    if (left.block_->isIndexed() && right.block_->isIndexed() && keysAreAscii(left) && keysAreAscii(right)) {
+        if (left.size() != right.size()) {
+            return false;
+        }
+        Object::Block& a = *left.block_;
+        Object::Block& b = *right.block_;
+        for (std::uint32_t k = 0; k < a.size; ++k) {
+            if (!a.keyAt(a.index()[k]).sameAs(b.keyAt(b.index()[k]))) {
+                return false;
+            }
+        }
+        for (std::uint32_t k = 0; k < a.size; ++k) {
+            if (!(a.entries()[a.index()[k]].second == b.entries()[b.index()[k]].second)) {
+                return false;
+            }
+        }
+        return true;
     }
     const CanonicalEntries a(left);
     const CanonicalEntries b(right);

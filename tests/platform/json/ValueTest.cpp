@@ -318,3 +318,44 @@ TEST(ParsedContainers, TextsTakenOutOfThemKeepTheirBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Large objects compare through their indexes; small ones and keys that are not ASCII through
+// their canonical entries. The rules are the same.
+TEST(FreeFormEquality, HoldsForObjectsOfEverySize) {
+    for (const int count : {3, 16, 17, 3000}) {
+        SCOPED_TRACE(count);
+        Object inOrder;
+        Object reversed;
+        for (int i = 0; i < count; ++i) {
+            inOrder.set("key-" + std::to_string(i), i);
+            reversed.set("key-" + std::to_string(count - 1 - i), count - 1 - i);
+        }
+        EXPECT_EQ(inOrder, reversed);
+        EXPECT_EQ(Json::hashValue(Value(inOrder)), Json::hashValue(Value(reversed)));
+
+        Object otherValue = reversed;
+        otherValue.set("key-0", -1);
+        EXPECT_NE(inOrder, otherValue);
+
+        Object otherKey;
+        for (const auto& [key, value] : reversed) otherKey.set(key.view() == "key-0" ? Json::Text("key-x") : key, value);
+        EXPECT_NE(inOrder, otherKey);
+
+        Object oneMore = reversed;
+        oneMore.set("key-more", 0);
+        EXPECT_NE(inOrder, oneMore);
+        EXPECT_NE(oneMore, inOrder);
+
+        // The Kelvin sign is canonically the letter K.
+        Object kelvin = reversed;
+        Object letter = inOrder;
+        kelvin.set("\xE2\x84\xAA", 1);
+        letter.set("K", 1);
+        EXPECT_EQ(kelvin, letter);
+        EXPECT_EQ(letter, kelvin);
+    }
+}
+
+}  // namespace
