@@ -18,7 +18,7 @@ namespace Json {
 //
 // The last of the sixteen bytes tells the forms apart: 0 to 15 is the length of a text held in
 // place, `heldApart` a text held apart, `heldByContainer` one whose bytes its container holds,
-// `borrowed` one whose bytes are not its own (see borrowing). Value shares the layout and uses the
+// `borrowedForm` one whose bytes are not its own (see borrowing). Value shares the layout and uses the
 // values above for its other kinds, so a string value is a Text as it stands. Unused bytes are
 // zero, so two texts held in place are equal exactly when their sixteen bytes are; and nothing in
 // a text points into the text itself, so it moves by copying its bytes, except that a text moved
