@@ -186,19 +186,21 @@ void PagedScreen<Paging>::fetchNextPage(std::stop_token stop) {
     runInBackground(model(), [screen, recorder, stop, cursor, heldVersion, session = session_,
                               portfolioID = portfolioID_, holdingID = holdingID_]() -> std::function<void()> {
         try {
-            auto record =
-                std::make_shared<typename Paging::Record>(Paging::read(*session, portfolioID, holdingID, cursor, stop));
-            return [screen, recorder, record, stop, heldVersion] {
+            // The page is converted here too, so the GUI thread only checks and merges it; a
+            // conversion failure ends the load as a failed read would.
+            auto next = std::make_shared<Page>(
+                ScreenData::convertPayload<Page>(Paging::read(*session, portfolioID, holdingID, cursor, stop)));
+            return [screen, recorder, next, stop, heldVersion] {
+                // Run once: the page is handed to the screen.
                 if (screen) {
-                    screen->finishPage(*record, stop);
+                    screen->finishPage(std::move(*next), stop);
                     return;
                 }
-                // The screen is gone, its list with it; the page is still converted and held to the
-                // data version, and what fails is recorded.
+                // The screen is gone, its list with it; the page is still held to the data
+                // version, and what fails is recorded.
                 try {
-                    const Page next = ScreenData::convertPayload<Page>(*record);
                     Concurrency::checkCancellation(stop);
-                    if (heldVersion && *heldVersion != next.meta.dataVersion) {
+                    if (heldVersion && *heldVersion != next->meta.dataVersion) {
                         throw ClientFailure::http(410);
                     }
                 } catch (...) {
@@ -220,9 +222,8 @@ void PagedScreen<Paging>::fetchNextPage(std::stop_token stop) {
 }
 
 template <class Paging>
-void PagedScreen<Paging>::finishPage(const typename Paging::Record& record, const std::stop_token& stop) {
+void PagedScreen<Paging>::finishPage(Page&& next, const std::stop_token& stop) {
     try {
-        Page next = ScreenData::convertPayload<Page>(record);
         Concurrency::checkCancellation(stop);
         if (!page_) {
             page_ = std::move(next);

@@ -58,8 +58,8 @@ protected:
     [[nodiscard]] virtual const FixtureMeta& pageMeta() const = 0;
     [[nodiscard]] virtual std::vector<QWidget*> rows(std::size_t from) const = 0;
     virtual void dropPage() = 0;
-    // Starts the read of the page after the held one off the GUI thread; the derived screen ends
-    // it on the GUI thread with `pageMerged` or `pageFailed`.
+    // Starts the read of the page after the held one, and its conversion, off the GUI thread; the
+    // derived screen ends it on the GUI thread with `pageMerged` or `pageFailed`.
     virtual void fetchNextPage(std::stop_token stop) = 0;
 
     void pageMerged();
@@ -106,7 +106,7 @@ private:
     [[nodiscard]] std::vector<QWidget*> rows(std::size_t from) const override;
     void dropPage() override { page_.reset(); }
     void fetchNextPage(std::stop_token stop) override;
-    void finishPage(const typename Paging::Record& record, const std::stop_token& stop);
+    void finishPage(Page&& next, const std::stop_token& stop);
 
     std::shared_ptr<SessionReads> session_;
     std::string portfolioID_;

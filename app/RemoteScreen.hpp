@@ -133,12 +133,14 @@ private:
     std::optional<Value> value_;
 };
 
-// The load of a screen whose service read yields `Record`: the read runs off the GUI thread, the
-// conversion into the display model on the GUI thread.
+// The load of a screen whose service read yields `Record`: the read and the conversion into the
+// display model both run off the GUI thread, which gets the model (a conversion failure is the
+// load's failure, handled where the read's is); the cancellation check stays on the GUI thread.
 template <class Value, class Read>
 [[nodiscard]] typename RemoteScreen<Value>::Load convertedLoad(Read read) {
     return [read = std::move(read)](std::stop_token stop) -> std::function<Value()> {
-        auto record = std::make_shared<decltype(read(stop))>(read(stop));
-        return [record] { return ScreenData::convertPayload<Value>(*record); };
+        auto value = std::make_shared<Value>(ScreenData::convertPayload<Value>(read(stop)));
+        // Run once, by the screen or for a screen that is gone.
+        return [value] { return std::move(*value); };
     };
 }

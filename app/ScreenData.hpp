@@ -1,8 +1,12 @@
 #pragma once
 
+#include "app/PagedConversion.hpp"
 #include "client/session/ContractDateTranscoder.hpp"
 #include "platform/json/Decoder.hpp"
 #include "platform/json/Value.hpp"
+
+#include <type_traits>
+#include <utility>
 
 // Turns a service record into the display model a screen shows.
 namespace ScreenData {
@@ -19,13 +23,25 @@ namespace ScreenData {
 // Source and Target name their coding functions (`jsonEncode`, `jsonDecode`) next to their
 // declarations; the generic coding stays in their source files.
 template <class Target, class Source>
-[[nodiscard]] Target convertPayload(const Source& source) {
+[[nodiscard]] Target roundTripConversion(const Source& source) {
     const ContractDateTranscoder dates;
     Json::Value tree;
     jsonEncode(Json::Encoder(&dates), source, tree);
     Target target{};
     jsonDecode(Json::Decoder(tree, &dates), target);
     return target;
+}
+
+// The round trip's model, by a conversion of the pair's own where it has one (the paged lists,
+// see PagedConversion.hpp), else by the round trip itself. A record handed over (an rvalue) may
+// be taken apart on the way.
+template <class Target, class Source>
+[[nodiscard]] Target convertPayload(Source&& source) {
+    if constexpr (requires { convertDirectly(std::type_identity<Target>{}, std::forward<Source>(source)); }) {
+        return convertDirectly(std::type_identity<Target>{}, std::forward<Source>(source));
+    } else {
+        return roundTripConversion<Target>(std::as_const(source));
+    }
 }
 
 }  // namespace ScreenData

@@ -1,7 +1,7 @@
 // P3: authorised reads over loopback HTTPS against a bare libcurl GET on a reused handle, from one
 // caller and from eight at once, and the client's own cost per read with the answer in memory.
 
-#include "bench/CallRowGroups.hpp"
+#include "bench/RowGroups.hpp"
 #include "bench/CallTiming.hpp"
 #include "bench/Callers.hpp"
 #include "bench/LoopbackTlsServer.hpp"

@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace Bench {
 
@@ -22,6 +23,9 @@ public:
     void measured(const std::string& what, const std::string& value);
     // A row of the goals table; the verdict is left out of a smoke run.
     void goal(const std::string& row, const std::string& value, const std::string& goal, bool met);
+    // A row of times at growing sizes, then the factor of each doubling.
+    void growthHeader(const std::vector<std::string>& sizes);
+    void growth(const std::string& row, const std::vector<double>& milliseconds);
 
 private:
     std::ostream& out_;

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 
 namespace {
 
@@ -21,13 +20,20 @@ void require(bool rule) {
     }
 }
 
-const std::unordered_set<std::string_view>& figureKeys() {
-    static const std::unordered_set<std::string_view> keys{
+// The figure keys; every key of every object walked is looked up, so the set is a constant one
+// that a lookup runs through by length, without hashing the key.
+bool isFigureKey(std::string_view key) {
+    static constexpr std::array<std::string_view, 13> keys{
         "value", "totalValue", "quantity", "price", "amount",
         "capitalGain", "capitalGainPercent", "payoutGain", "payoutGainPercent",
         "currencyGain", "currencyGainPercent", "totalGain", "totalGainPercent",
     };
-    return keys;
+    for (const std::string_view figureKey : keys) {
+        if (figureKey.size() == key.size() && figureKey == key) {
+            return true;
+        }
+    }
+    return false;
 }
 
 struct CurrencyFlags {
@@ -78,7 +84,7 @@ bool isNonEmptyText(const Value* value) {
 
 bool isNullOrText(const Value* value) { return value != nullptr && (value->isNull() || value->isString()); }
 
-bool readsAsDateTime(const std::string& text) {
+bool readsAsDateTime(std::string_view text) {
     try {
         (void)ContractDateTranscoder{}.decode(text);
         return true;
@@ -108,7 +114,7 @@ void checkObject(const Object& object, std::string_view operationId, std::size_t
     }
     for (const auto& [key, value] : object) {
         if (const Object* child = value.ifObject()) {
-            if (figureKeys().contains(key)) {
+            if (isFigureKey(key)) {
                 const CurrencyFlags flags = currencyFlags(key, operationId);
                 checkFigure(*child, flags.allowsCurrency, flags.requiresCurrency);
             } else {
@@ -150,25 +156,30 @@ void checkKeyedRecord(const Object& record) {
 }
 
 void checkFigure(const Object& figure, bool allowsCurrency, bool requiresCurrency) {
-    static constexpr std::array<std::string_view, 5> requiredKeys{"value", "state", "stateReason", "observedAt",
-                                                                  "source"};
-    for (const std::string_view key : requiredKeys) {
-        require(figure.contains(key));
-    }
-    const Value* currency = figure.find("currency");
-    require(figure.size() == requiredKeys.size() + (currency != nullptr ? 1 : 0));
+    // Each key is looked up once, in the order the service writes them; every failure is the
+    // same, so the order of the rules is free.
+    static const std::array<Json::Text, 6> keys{"value", "state", "stateReason", "observedAt", "source", "currency"};
+    std::size_t hint = 0;
+    const Value* value = figure.find(keys[0], hint);
+    const Value* stateValue = figure.find(keys[1], hint);
+    const Value* stateReason = figure.find(keys[2], hint);
+    const Value* observedAt = figure.find(keys[3], hint);
+    const Value* source = figure.find(keys[4], hint);
+    const Value* currency = figure.find(keys[5], hint);
+    require(value != nullptr && stateValue != nullptr && stateReason != nullptr && observedAt != nullptr &&
+            source != nullptr);
+    constexpr std::size_t requiredKeys = 5;
+    require(figure.size() == requiredKeys + (currency != nullptr ? 1 : 0));
     require(currency == nullptr || allowsCurrency);
 
-    const std::string* state = figure.find("state")->ifString();
+    const Json::Text* state = stateValue->ifString();
     require(state != nullptr && (*state == "fresh" || *state == "stale" || *state == "missing"));
-    const Value* stateReason = figure.find("stateReason");
     require(isNonEmptyText(stateReason));
 
-    const Value& value = *figure.find("value");
     if (*state == "missing" || *stateReason->ifString() == "outside_claim") {
-        require(value.isNull());
+        require(value->isNull());
     } else {
-        require(value.isString() && isDecimalText(*value.ifString()));
+        require(value->isString() && isDecimalText(*value->ifString()));
         require(currency != nullptr || !requiresCurrency);
     }
 
@@ -176,9 +187,7 @@ void checkFigure(const Object& figure, bool allowsCurrency, bool requiresCurrenc
         require(currency->isString() && isCurrencyCode(*currency->ifString()));
     }
 
-    const Value* source = figure.find("source");
     require(source->isNull() || isNonEmptyText(source));
 
-    const Value& observedAt = *figure.find("observedAt");
-    require(observedAt.isNull() || (observedAt.isString() && readsAsDateTime(*observedAt.ifString())));
+    require(observedAt->isNull() || (observedAt->isString() && readsAsDateTime(*observedAt->ifString())));
 }

@@ -74,51 +74,45 @@ void appendDigits(std::string& out, std::int64_t value, int width) {
     }
 }
 
-// Reads exactly `count` decimal digits at `position`.
-std::optional<unsigned> readDigits(std::string_view text, std::size_t& position, std::size_t count) {
-    if (text.size() - position < count) {
+// The decimal digits text[at, at + count), or nothing when one is not a digit or the text ends
+// first.
+std::optional<unsigned> digitsAt(std::string_view text, std::size_t at, std::size_t count) {
+    if (text.size() < at + count) {
         return std::nullopt;
     }
     unsigned value = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const char c = text[position + i];
-        if (c < '0' || c > '9') {
+    for (std::size_t i = at; i < at + count; ++i) {
+        const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+        if (digit > 9) {
             return std::nullopt;
         }
-        value = value * 10 + static_cast<unsigned>(c - '0');
+        value = value * 10 + digit;
     }
-    position += count;
     return value;
 }
 
-bool consume(std::string_view text, std::size_t& position, char expected) {
-    if (position < text.size() && text[position] == expected) {
-        ++position;
-        return true;
-    }
-    return false;
-}
+bool charAt(std::string_view text, std::size_t at, char expected) { return at < text.size() && text[at] == expected; }
 
 // year-month-dayThour:minute:second[.fraction](Z|+hh:mm|-hh:mm); the fraction is read when
-// present, to the millisecond (further digits are dropped).
-std::optional<Time::Instant> parseInternetDateTime(std::string_view text, bool withFractionalSeconds) {
-    std::size_t at = 0;
-    const auto year = readDigits(text, at, 4);
-    if (!year || !consume(text, at, '-')) return std::nullopt;
-    const auto month = readDigits(text, at, 2);
-    if (!month || !consume(text, at, '-')) return std::nullopt;
-    const auto day = readDigits(text, at, 2);
-    if (!day || !consume(text, at, 'T')) return std::nullopt;
-    const auto hour = readDigits(text, at, 2);
-    if (!hour || !consume(text, at, ':')) return std::nullopt;
-    const auto minute = readDigits(text, at, 2);
-    if (!minute || !consume(text, at, ':')) return std::nullopt;
-    const auto second = readDigits(text, at, 2);
-    if (!second) return std::nullopt;
+// present, to the millisecond (further digits are dropped). One pass serves both forms: a text of
+// the form with fractional seconds has a "." after the seconds, one of the form without has not.
+std::optional<Time::Instant> parseInternetDateTime(std::string_view text) {
+    // Every field before the seconds' end stands at a fixed place: "yyyy-mm-ddThh:mm:ss".
+    const auto year = digitsAt(text, 0, 4);
+    const auto month = digitsAt(text, 5, 2);
+    const auto day = digitsAt(text, 8, 2);
+    const auto hour = digitsAt(text, 11, 2);
+    const auto minute = digitsAt(text, 14, 2);
+    const auto second = digitsAt(text, 17, 2);
+    if (!year || !month || !day || !hour || !minute || !second || !charAt(text, 4, '-') || !charAt(text, 7, '-') ||
+        !charAt(text, 10, 'T') || !charAt(text, 13, ':') || !charAt(text, 16, ':')) {
+        return std::nullopt;
+    }
+    std::size_t at = 19;
 
     std::int64_t milliseconds = 0;
-    if (withFractionalSeconds) {
-        if (!consume(text, at, '.')) return std::nullopt;
+    if (charAt(text, at, '.')) {
+        ++at;
         std::size_t digits = 0;
         std::int64_t scale = 100;
         while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
@@ -131,14 +125,18 @@ std::optional<Time::Instant> parseInternetDateTime(std::string_view text, bool w
     }
 
     std::int64_t offsetMinutes = 0;
-    if (!consume(text, at, 'Z')) {
-        const bool ahead = consume(text, at, '+');
-        if (!ahead && !consume(text, at, '-')) return std::nullopt;
-        const auto offsetHour = readDigits(text, at, 2);
-        if (!offsetHour || !consume(text, at, ':')) return std::nullopt;
-        const auto offsetMinute = readDigits(text, at, 2);
-        if (!offsetMinute || *offsetHour > 23 || *offsetMinute > 59) return std::nullopt;
+    if (charAt(text, at, 'Z')) {
+        ++at;
+    } else {
+        const bool ahead = charAt(text, at, '+');
+        if (!ahead && !charAt(text, at, '-')) return std::nullopt;
+        const auto offsetHour = digitsAt(text, at + 1, 2);
+        const auto offsetMinute = digitsAt(text, at + 4, 2);
+        if (!offsetHour || !charAt(text, at + 3, ':') || !offsetMinute || *offsetHour > 23 || *offsetMinute > 59) {
+            return std::nullopt;
+        }
         offsetMinutes = (ahead ? 1 : -1) * static_cast<std::int64_t>(*offsetHour * 60 + *offsetMinute);
+        at += 6;
     }
     if (at != text.size()) return std::nullopt;
 
@@ -189,11 +187,8 @@ std::string ContractDateTranscoder::encode(Time::Instant instant) const {
 }
 
 Time::Instant ContractDateTranscoder::decode(std::string_view text) const {
-    // The form with fractional seconds first, then the form without.
-    if (const auto instant = parseInternetDateTime(text, true)) {
-        return *instant;
-    }
-    if (const auto instant = parseInternetDateTime(text, false)) {
+    // The form with fractional seconds, else the form without.
+    if (const auto instant = parseInternetDateTime(text)) {
         return *instant;
     }
     throw ClientFailure::invalidResponse;

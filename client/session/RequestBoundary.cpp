@@ -16,7 +16,7 @@ void requireTier(const Json::Value& document, DataTier tier) {
     const Json::Value* meta = top != nullptr ? top->find("meta") : nullptr;
     const Json::Object* metaObject = meta != nullptr ? meta->ifObject() : nullptr;
     const Json::Value* dataTier = metaObject != nullptr ? metaObject->find("dataTier") : nullptr;
-    const std::string* text = dataTier != nullptr ? dataTier->ifString() : nullptr;
+    const Json::Text* text = dataTier != nullptr ? dataTier->ifString() : nullptr;
     if (text == nullptr || *text != Json::rawValue(tier)) {
         throw ClientFailure::wrongTier;
     }
@@ -65,13 +65,14 @@ OpenAPIRuntime::ResponseWithBody RequestBoundary::intercept(OpenAPIRuntime::HTTP
     if (!received.body) {
         throw ClientFailure::invalidResponse;
     }
-    std::string bytes = received.body->collect(maximumBodyBytes);
-    auto document = std::make_shared<const Json::Value>(Json::parse(bytes));
-    if (!document->isObject() && !document->isArray()) {
+    // Parsed where the bytes stand; the body handed on shares them with its tree.
+    Json::Value document = Json::parse(received.body->contents(maximumBodyBytes));
+    if (!document.isObject() && !document.isArray()) {
         throw Json::DecodingError(Json::DecodingError::Kind::dataCorrupted, {},
                                   "The given data was not valid JSON (the top level is no object or array).");
     }
-    requireTier(*document, configuration_.tier());
-    checkContract(*document->ifObject(), operationId);
-    return {std::move(received.response), OpenAPIRuntime::HTTPBody(std::move(bytes), std::move(document))};
+    requireTier(document, configuration_.tier());
+    checkContract(*document.ifObject(), operationId);
+    OpenAPIRuntime::HTTPBody checked(*received.body, std::move(document));
+    return {std::move(received.response), std::move(checked)};
 }

@@ -45,8 +45,8 @@ std::string normalised(const icu::Normalizer2& form, const std::string& text) {
 
 // The same value with every text and key in one normal form; keys that become equal merge.
 Json::Value respelled(const icu::Normalizer2& form, const Json::Value& value) {
-    if (const std::string* text = value.ifString()) {
-        return normalised(form, *text);
+    if (const Json::Text* text = value.ifString()) {
+        return normalised(form, text->str());
     }
     if (const Json::Array* array = value.ifArray()) {
         Json::Array elements;
@@ -57,8 +57,8 @@ Json::Value respelled(const icu::Normalizer2& form, const Json::Value& value) {
     if (const Json::Object* object = value.ifObject()) {
         std::vector<Json::Object::Entry> entries;
         entries.reserve(object->size());
-        for (const auto& [key, member] : *object) entries.emplace_back(normalised(form, key), respelled(form, member));
-        return Json::Object::fromEntries(std::move(entries));
+        for (const auto& [key, member] : *object) entries.emplace_back(normalised(form, key.str()), respelled(form, member));
+        return Json::Object::fromEntries(entries);
     }
     return value;
 }
@@ -141,7 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     values.push_back(respelled(*nfc, *first));
     values.push_back(respelled(*nfd, *first));
     if (const Json::Object* object = first->ifObject(); object != nullptr && !object->empty()) {
-        values.push_back(Json::Object::fromEntries({object->begin(), std::prev(object->end())}));
+        std::vector<Json::Object::Entry> allButLast(object->begin(), std::prev(object->end()));
+        values.push_back(Json::Object::fromEntries(allButLast));
     }
 
     std::vector<HashedValue> hashed;

@@ -7,6 +7,15 @@
 namespace Json {
 
 CanonicalEntries::CanonicalEntries(const Object& object) {
+    // Keys that are all ASCII are their own canonical forms and distinct: the object's own key
+    // order is the order wanted.
+    if (std::all_of(object.begin(), object.end(), [](const Object::Entry& entry) { return isAscii(entry.first); })) {
+        entries_.reserve(object.size());
+        for (const Object::Entry* entry : object.inKeyOrder()) {
+            entries_.push_back({entry->first.view(), &entry->second});
+        }
+        return;
+    }
     struct Keyed {
         std::string_view key;
         std::string_view written;

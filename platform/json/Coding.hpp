@@ -11,6 +11,7 @@
 #include "platform/json/Value.hpp"
 #include "platform/time/Instant.hpp"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -57,11 +58,18 @@ void decodeRecord(const Decoder& decoder, T& out) {
     static constexpr auto shape = T::jsonShape();
     if constexpr (traits::IsKeyedShape<std::remove_cv_t<decltype(shape)>>::value) {
         const Object& object = decoder.object();
+        // The keys as texts, made once for the record.
+        static const auto keyTexts = std::apply(
+            [](const auto&... field) { return std::array<Text, sizeof...(field)>{Text(field.key)...}; }, shape.fields);
+        std::size_t known = 0;
+        std::size_t hint = 0;  // members are usually written in declaration order
+        std::size_t next = 0;
         std::apply(
             [&](const auto&... field) {
                 auto readField = [&](const auto& f) {
                     using Member = typename std::remove_cvref_t<decltype(f)>::MemberType;
-                    const Value* found = object.find(f.key);
+                    const Value* found = object.find(keyTexts[next++], hint);
+                    known += found != nullptr ? 1 : 0;
                     if constexpr (traits::IsOptional<Member>::value) {
                         if (found == nullptr || found->isNull()) {
                             out.*(f.member) = std::nullopt;
@@ -75,12 +83,22 @@ void decodeRecord(const Decoder& decoder, T& out) {
                 (readField(field), ...);
             },
             shape.fields);
-        if (shape.unknownKeys == UnknownKeys::refuse) {
+        // Keys are distinct, so when every key of the object was one of the record's the check
+        // has nothing to find.
+        if (shape.unknownKeys == UnknownKeys::refuse && known != object.size()) {
             static constexpr auto knownKeys = shape.keys();
             decoder.refuseUnknownKeys(object, knownKeys);
         }
     } else {
-        std::apply([&](auto... part) { (decodeValue(decoder, out.*part), ...); }, shape.parts);
+        // Every part but the last reads the value without taking it from the document.
+        std::apply(
+            [&](auto... part) {
+                constexpr std::size_t partCount = sizeof...(part);
+                std::size_t read = 0;
+                ((++read < partCount ? decodeValue(decoder.readingOnly(), out.*part) : decodeValue(decoder, out.*part)),
+                 ...);
+            },
+            shape.parts);
     }
 }
 
@@ -108,7 +126,7 @@ void encodeRecord(const Encoder& encoder, const T& value, Value& place) {
                     }
                     Value encoded;
                     encodeValue(encoder, member, encoded);
-                    place.ifObject()->set(std::string(f.key), std::move(encoded));
+                    place.ifObject()->set(Text(f.key), std::move(encoded));
                 };
                 (writeField(field), ...);
             },
@@ -132,23 +150,19 @@ void decodeValue(const Decoder& decoder, T& out) {
         out = decoder.date();
     } else if constexpr (std::is_same_v<T, Value>) {
         // A free-form value: any JSON value, held as it came.
-        out = decoder.value();
+        out = decoder.takeValue();
     } else if constexpr (traits::IsOptional<T>::value) {
         if (decoder.value().isNull()) {
             out = std::nullopt;
         } else {
-            typename T::value_type present{};
-            decodeValue(decoder, present);
-            out = std::move(present);
+            decodeValue(decoder, out.emplace());  // what a failure leaves is dropped with the whole
         }
     } else if constexpr (traits::IsVector<T>::value) {
         const Array& array = decoder.array();
         T elements;
         elements.reserve(array.size());
         for (std::size_t i = 0; i < array.size(); ++i) {
-            typename T::value_type element{};
-            decodeValue(decoder.element(i, array[i]), element);
-            elements.push_back(std::move(element));
+            decodeValue(decoder.element(i, array[i]), elements.emplace_back());
         }
         out = std::move(elements);
     } else if constexpr (Enumeration<T>) {
@@ -173,9 +187,7 @@ void encodeValue(const Encoder& encoder, const T& value, Value& place) {
         // An object written where an object already stands adds its entries to it (the later
         // value of a shared key wins); anything else takes the place.
         if (place.isObject() && value.isObject()) {
-            for (const auto& [key, entry] : *value.ifObject()) {
-                place.ifObject()->set(key, entry);
-            }
+            place.ifObject()->merge(*value.ifObject());
         } else {
             place = value;
         }
@@ -212,6 +224,14 @@ template <class T>
 [[nodiscard]] T decode(const Value& document, const DateTranscoder* dates = nullptr) {
     T out{};
     decodeValue(Decoder(document, dates), out);
+    return out;
+}
+
+// The same from a document that decoding may take apart: free-form values are moved out of it.
+template <class T>
+[[nodiscard]] T decode(Value&& document, const DateTranscoder* dates = nullptr) {
+    T out{};
+    decodeValue(Decoder::consuming(document, dates), out);
     return out;
 }
 

@@ -54,8 +54,8 @@ const Array& Decoder::array() const {
     failKind("an array");
 }
 
-const std::string& Decoder::string() const {
-    if (const std::string* text = value_->ifString()) {
+std::string_view Decoder::string() const {
+    if (const Text* text = value_->ifString()) {
         return *text;
     }
     failKind("a string");
@@ -89,7 +89,7 @@ double Decoder::number() const {
 }
 
 Time::Instant Decoder::date() const {
-    const std::string& text = string();
+    const std::string_view text = string();
     if (dates_ == nullptr) {
         fail(DecodingError::Kind::dataCorrupted, "No date-time coding is set.");
     }
@@ -98,9 +98,9 @@ Time::Instant Decoder::date() const {
 
 void Decoder::refuseUnknownKeys(const Object& object, std::span<const std::string_view> knownKeys) const {
     std::size_t unknownCount = 0;
-    const std::string* smallest = nullptr;
+    const Text* smallest = nullptr;
     for (const auto& entry : object) {
-        if (std::find(knownKeys.begin(), knownKeys.end(), entry.first) != knownKeys.end()) {
+        if (std::find(knownKeys.begin(), knownKeys.end(), entry.first.view()) != knownKeys.end()) {
             continue;
         }
         ++unknownCount;
@@ -112,7 +112,7 @@ void Decoder::refuseUnknownKeys(const Object& object, std::span<const std::strin
         return;
     }
     CodingPath path = codingPath();
-    path.emplace_back(*smallest);
+    path.emplace_back(smallest->view());
     throw DecodingError(DecodingError::Kind::dataCorrupted, std::move(path),
                         "Additional properties are disabled, but found " + std::to_string(unknownCount) +
                             " unknown keys during decoding");

@@ -17,9 +17,17 @@ namespace Json {
 // date-time coding in use. A child position refers to its parent, so it lives no longer than it;
 // positions are made on the stack as decoding descends and the path is only spelled out when a
 // failure needs it.
+//
+// A decoder over a document it may consume takes each free-form value it reads out of the
+// document instead of copying it, so the document is left behind in pieces.
 class Decoder {
 public:
     explicit Decoder(const Value& root, const DateTranscoder* dates = nullptr) : value_(&root), dates_(dates) {}
+    [[nodiscard]] static Decoder consuming(Value& root, const DateTranscoder* dates = nullptr) {
+        Decoder decoder(root, dates);
+        decoder.consumes_ = true;
+        return decoder;
+    }
 
     [[nodiscard]] const Value& value() const { return *value_; }
     [[nodiscard]] const DateTranscoder* dateTranscoder() const { return dates_; }
@@ -31,12 +39,23 @@ public:
     [[nodiscard]] Decoder element(std::size_t index, const Value& value) const {
         return Decoder(this, &value, {}, index + 1);
     }
+    // The same position, reading without taking: for a value that is read more than once.
+    [[nodiscard]] Decoder readingOnly() const {
+        Decoder same = *this;
+        same.consumes_ = false;
+        return same;
+    }
+
+    // The free-form value here: taken out of a consumed document (null is left), else copied.
+    [[nodiscard]] Value takeValue() const {
+        return consumes_ ? std::move(*const_cast<Value*>(value_)) : *value_;
+    }
 
     // Plain reads of the value here. Null fails with valueNotFound, another JSON kind with
     // typeMismatch.
     [[nodiscard]] const Object& object() const;
     [[nodiscard]] const Array& array() const;
-    [[nodiscard]] const std::string& string() const;
+    [[nodiscard]] std::string_view string() const;
     [[nodiscard]] bool boolean() const;
     // A whole number in range; any other number fails with dataCorrupted.
     [[nodiscard]] std::int64_t integer() const;
@@ -53,7 +72,12 @@ public:
 
 private:
     Decoder(const Decoder* parent, const Value* value, std::string_view key, std::size_t indexPlusOne)
-        : value_(value), dates_(parent->dates_), parent_(parent), key_(key), indexPlusOne_(indexPlusOne) {}
+        : value_(value),
+          dates_(parent->dates_),
+          parent_(parent),
+          key_(key),
+          indexPlusOne_(indexPlusOne),
+          consumes_(parent->consumes_) {}
 
     [[noreturn]] void failKind(std::string_view expected) const;
 
@@ -62,6 +86,7 @@ private:
     const Decoder* parent_ = nullptr;
     std::string_view key_;
     std::size_t indexPlusOne_ = 0;  // 0: reached by key (or the top)
+    bool consumes_ = false;         // the document is the decoding's own to take values from
 };
 
 // An encoder only carries the date-time coding; values are written into a tree that a writer

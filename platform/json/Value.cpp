@@ -5,88 +5,49 @@
 #include "platform/json/UnicodeText.hpp"
 
 #include <bit>
-#include <unordered_map>
+#include <cstring>
 
 namespace Json {
 
-Object::Object(std::initializer_list<Entry> entries) : Object(fromEntries(std::vector<Entry>(entries))) {}
-
-Object Object::fromEntries(std::vector<Entry> entries) {
-    Object object;
-    constexpr std::size_t linearLimit = 16;
-    if (entries.size() <= linearLimit) {
-        object.entries_.reserve(entries.size());
-        for (auto& entry : entries) {
-            object.set(std::move(entry.first), std::move(entry.second));
-        }
-        return object;
+Value::Value(const Value& other) {
+    switch (other.kind()) {
+        case Kind::string:
+            new (storage_) Text(*other.ifString());
+            return;
+        case Kind::array:
+            put(arrayForm, Array(*other.ifArray()));
+            return;
+        case Kind::object:
+            put(objectForm, Object(*other.ifObject()));
+            return;
+        default:
+            std::memcpy(storage_, other.storage_, sizeof storage_);  // a scalar in place
+            return;
     }
-    // Large objects: index the keys where they stand, fold repeats into the first position,
-    // then move the survivors out.
-    std::unordered_map<std::string_view, std::size_t> firstPosition;
-    firstPosition.reserve(entries.size());
-    std::vector<bool> repeated(entries.size(), false);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        auto [position, inserted] = firstPosition.try_emplace(entries[i].first, i);
-        if (!inserted) {
-            entries[position->second].second = std::move(entries[i].second);
-            repeated[i] = true;
-        }
-    }
-    firstPosition.clear();
-    object.entries_.reserve(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (!repeated[i]) {
-            object.entries_.push_back(std::move(entries[i]));
-        }
-    }
-    return object;
 }
 
-const Value* Object::find(std::string_view key) const {
-    for (const auto& entry : entries_) {
-        if (entry.first == key) {
-            return &entry.second;
-        }
+Value& Value::operator=(const Value& other) {
+    if (this != &other) {
+        Value copy(other);
+        *this = std::move(copy);
     }
-    return nullptr;
+    return *this;
 }
 
-Value* Object::find(std::string_view key) {
-    return const_cast<Value*>(std::as_const(*this).find(key));
-}
-
-Value& Object::set(std::string key, Value value) {
-    if (Value* existing = find(key)) {
-        *existing = std::move(value);
-        return *existing;
+void Value::release() noexcept {
+    switch (kind()) {
+        case Kind::string:
+            std::launder(reinterpret_cast<Text*>(storage_))->~Text();
+            break;
+        case Kind::array:
+            held<Array>(arrayForm)->~Array();
+            break;
+        case Kind::object:
+            held<Object>(objectForm)->~Object();
+            break;
+        default:
+            break;
     }
-    return entries_.emplace_back(std::move(key), std::move(value)).second;
-}
-
-bool operator==(const Object& left, const Object& right) {
-    if (left.empty() || right.empty()) {
-        return left.empty() && right.empty();
-    }
-    const CanonicalEntries a(left);
-    const CanonicalEntries b(right);
-    const auto& leftEntries = a.entries();
-    const auto& rightEntries = b.entries();
-    if (leftEntries.size() != rightEntries.size()) {
-        return false;
-    }
-    // Key sets first, values after: a missing key is found without comparing any value.
-    for (std::size_t i = 0; i < leftEntries.size(); ++i) {
-        if (leftEntries[i].key != rightEntries[i].key) {
-            return false;
-        }
-    }
-    for (std::size_t i = 0; i < leftEntries.size(); ++i) {
-        if (!(*leftEntries[i].value == *rightEntries[i].value)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool operator==(const Value& left, const Value& right) {
@@ -104,19 +65,8 @@ bool operator==(const Value& left, const Value& right) {
             return *left.ifDouble() == *right.ifDouble();  // 0.0 == -0.0
         case Value::Kind::string:
             return canonicallyEqual(*left.ifString(), *right.ifString());
-        case Value::Kind::array: {
-            const Array& a = *left.ifArray();
-            const Array& b = *right.ifArray();
-            if (a.size() != b.size()) {
-                return false;
-            }
-            for (std::size_t i = 0; i < a.size(); ++i) {
-                if (!(a[i] == b[i])) {
-                    return false;
-                }
-            }
-            return true;
-        }
+        case Value::Kind::array:
+            return *left.ifArray() == *right.ifArray();
         case Value::Kind::object:
             return *left.ifObject() == *right.ifObject();
     }

@@ -153,13 +153,13 @@ private:
             return;
         }
         std::vector<const Object::Entry*> entries;
-        entries.reserve(object.size());
-        for (const auto& entry : object) {
-            entries.push_back(&entry);
-        }
         if (sorted_) {
-            std::sort(entries.begin(), entries.end(),
-                      [](const Object::Entry* a, const Object::Entry* b) { return a->first < b->first; });
+            entries = object.inKeyOrder();
+        } else {
+            entries.reserve(object.size());
+            for (const auto& entry : object) {
+                entries.push_back(&entry);
+            }
         }
         out_ += '{';
         bool first = true;

@@ -76,14 +76,14 @@ std::string Converter::chooseContentType(const HTTPFields& fields, std::string_v
     throw RuntimeError::unexpectedContentType(documented, parsed->description());
 }
 
-std::shared_ptr<const Json::Value> Converter::jsonResponseDocument(const std::optional<HTTPBody>& body) const {
+Json::Value Converter::jsonResponseDocument(const std::optional<HTTPBody>& body) const {
     if (!body) {
         throw RuntimeError::missingRequiredResponseBody();
     }
-    if (body->parsedDocument()) {
-        return body->parsedDocument();
+    if (std::optional<Json::Value> parsed = body->takeParsedDocument()) {
+        return std::move(*parsed);
     }
-    return std::make_shared<const Json::Value>(Json::parse(body->collect(std::numeric_limits<std::size_t>::max())));
+    return Json::parse(body->contents(std::numeric_limits<std::size_t>::max()));
 }
 
 }  // namespace OpenAPIRuntime

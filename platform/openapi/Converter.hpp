@@ -63,10 +63,10 @@ public:
     // wildcard "Content-Type" counts as `documented`; another type or subtype fails with
     // RuntimeError (unexpectedContentType).
     [[nodiscard]] std::string chooseContentType(const HTTPFields& fields, std::string_view documented) const;
-    // The whole body parsed as JSON, or the tree it was already parsed into. Fails with
-    // RuntimeError (missingRequiredResponseBody) when there is no body and with
-    // Json::DecodingError when it is not JSON.
-    [[nodiscard]] std::shared_ptr<const Json::Value> jsonResponseDocument(const std::optional<HTTPBody>& body) const;
+    // The whole body parsed as JSON, or the tree it was already parsed into, taken from the body
+    // (HTTPBody::takeParsedDocument). Fails with RuntimeError (missingRequiredResponseBody) when
+    // there is no body and with Json::DecodingError when it is not JSON.
+    [[nodiscard]] Json::Value jsonResponseDocument(const std::optional<HTTPBody>& body) const;
 
 private:
     std::shared_ptr<const Json::DateTranscoder> dates_;

@@ -19,10 +19,11 @@ template <class T>
     return converter.jsonRequestBody(Json::encode(value, converter.dateTranscoder()), fields, contentType);
 }
 
-// The required body parsed and decoded strictly as T; decoding failures pass through unchanged.
+// The required body parsed and decoded strictly as T, taking the parsed tree apart as it goes;
+// decoding failures pass through unchanged.
 template <class T>
 [[nodiscard]] T decodeJSONBody(const Converter& converter, const std::optional<HTTPBody>& body) {
-    return Json::decode<T>(*converter.jsonResponseDocument(body), converter.dateTranscoder());
+    return Json::decode<T>(converter.jsonResponseDocument(body), converter.dateTranscoder());
 }
 
 // A required header read as text and decoded as T: a text takes it as it is, a closed

@@ -38,12 +38,12 @@ ChildProcess::Launch serviceLaunch(const SyntheticService::Credentials& credenti
     return {std::move(arguments), std::move(environment), "", true, false};
 }
 
-const std::string& announced(const Json::Object& line, std::string_view key) {
+std::string announced(const Json::Object& line, std::string_view key) {
     const Json::Value* value = line.find(key);
     if (value == nullptr || value->ifString() == nullptr) {
         throw std::runtime_error("the synthetic service announced itself without " + std::string(key));
     }
-    return *value->ifString();
+    return value->ifString()->str();
 }
 
 }  // namespace

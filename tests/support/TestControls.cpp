@@ -27,13 +27,13 @@ std::string seenRequest(const Json::Value& record) {
     if (object == nullptr) {
         throw std::runtime_error("a request seen by the service is not an object");
     }
-    const std::string* method = member(*object, "method").ifString();
-    const std::string* target = member(*object, "target").ifString();
+    const Json::Text* method = member(*object, "method").ifString();
+    const Json::Text* target = member(*object, "target").ifString();
     const std::int64_t* status = member(*object, "status").ifInteger();
     if (method == nullptr || target == nullptr || status == nullptr) {
         throw std::runtime_error("a request seen by the service has an unexpected shape");
     }
-    return *method + " " + *target + " " + std::to_string(*status);
+    return method->str() + " " + target->str() + " " + std::to_string(*status);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ protected:
             if (exchange.operationId == operation && exchange.body) {
                 const Json::Value body = Json::parse(*exchange.body);
                 const Json::Value* value = body.ifObject()->find(key);
-                return value && value->ifString() ? *value->ifString() : std::string();
+                return value && value->ifString() ? value->ifString()->str() : std::string();
             }
         }
         return {};

@@ -26,7 +26,7 @@ Json::Object patched(const std::string& base, const std::string& patch, const st
             kept.push_back(entry);
         }
     }
-    return Json::Object::fromEntries(std::move(kept));
+    return Json::Object::fromEntries(kept);
 }
 
 const std::string moneyFigure =

@@ -46,9 +46,9 @@ Json::Object proofClaims(const std::string& proof) {
 std::string proofURL(const std::string& proof) {
     const Json::Object claims = proofClaims(proof);
     const Json::Value* htu = claims.find("htu");
-    const std::string* text = htu != nullptr ? htu->ifString() : nullptr;
+    const Json::Text* text = htu != nullptr ? htu->ifString() : nullptr;
     if (text == nullptr) {
         throw std::invalid_argument("no htu text");
     }
-    return *text;
+    return text->str();
 }

@@ -27,7 +27,7 @@ public:
 };
 
 // 8-4-4-4-12 upper-case hexadecimal digits, version 4, RFC 4122 variant.
-bool isUpperCaseUuidV4(const std::string& text) {
+bool isUpperCaseUuidV4(std::string_view text) {
     if (text.size() != 36) return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
@@ -126,7 +126,7 @@ TEST_F(RequestBoundaryTest, ReadsCarryAllFourAndTheProofBindsTheToken) {
     const std::string token = "tok-1";
     const auto digest = Crypto::sha256({reinterpret_cast<const std::uint8_t*>(token.data()), token.size()});
     EXPECT_EQ(*claims.find("ath"), Json::Value(Crypto::base64url(digest)));
-    const std::string* jti = claims.find("jti")->ifString();
+    const Json::Text* jti = claims.find("jti")->ifString();
     ASSERT_NE(jti, nullptr);
     EXPECT_TRUE(isUpperCaseUuidV4(*jti)) << *jti;
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,226 @@ TEST(FreeFormEquality, MatchesLargeObjectsWhoseKeysDifferInForm) {
     EXPECT_EQ(Json::hashValue(Value(composed)), Json::hashValue(Value(decomposed)));
     decomposed.set(cafeDecomposed + "0", -1);
     EXPECT_NE(Value(composed), Value(decomposed));
+}
+
+}  // namespace
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, int>>;
+
+// The entries an object must hold, worked out the plain way: a key stays where it first came and
+// takes the value that came last.
+Entries expectedEntries(const Entries& written) {
+    Entries kept;
+    for (const auto& [key, value] : written) {
+        const auto found = std::find_if(kept.begin(), kept.end(), [&](const auto& entry) { return entry.first == key; });
+        if (found != kept.end()) {
+            found->second = value;
+        } else {
+            kept.emplace_back(key, value);
+        }
+    }
+    return kept;
+}
+
+Entries entriesOf(const Object& object) {
+    Entries held;
+    for (const auto& [key, value] : object) {
+        held.emplace_back(key.str(), static_cast<int>(*value.ifInteger()));
+    }
+    return held;
+}
+
+// `count` entries over `distinct` keys, repeats scattered.
+Entries writtenEntries(int count, int distinct) {
+    Entries written;
+    for (int i = 0; i < count; ++i) {
+        written.emplace_back("key-" + std::to_string((i * 7919) % distinct), i);
+    }
+    return written;
+}
+
+void expectHolds(const Object& object, const Entries& expected) {
+    EXPECT_EQ(entriesOf(object), expected);
+    for (const auto& [key, value] : expected) {
+        ASSERT_NE(object.find(key), nullptr) << key;
+        EXPECT_EQ(*object.find(key), Value(value)) << key;
+    }
+    EXPECT_EQ(object.find("absent"), nullptr);
+    EXPECT_EQ(object.find(""), nullptr);
+}
+
+struct ObjectSize {
+    const char* name;
+    int count;
+    int distinct;
+};
+
+class ObjectsOfEverySize : public testing::TestWithParam<ObjectSize> {};
+
+// Small objects are searched in turn, large ones through their sorted index: both keep the first
+// place and the last value of a key, however the object was built.
+TEST_P(ObjectsOfEverySize, KeepTheFirstPlaceAndTheLastValueOfAKey) {
+    const Entries written = writtenEntries(GetParam().count, GetParam().distinct);
+    const Entries expected = expectedEntries(written);
+
+    std::vector<Object::Entry> entries;
+    for (const auto& [key, value] : written) entries.emplace_back(key, value);
+    expectHolds(Object::fromEntries(entries), expected);
+
+    Object setOneByOne;
+    for (const auto& [key, value] : written) setOneByOne.set(key, value);
+    expectHolds(setOneByOne, expected);
+
+    const Object copy = setOneByOne;
+    setOneByOne.set("absent-no-more", 0);
+    expectHolds(copy, expected);
+
+    std::string text = "{";
+    for (const auto& [key, value] : written) text += (text.size() > 1 ? ",\"" : "\"") + key + "\":" + std::to_string(value);
+    expectHolds(*Json::parse(text + "}").ifObject(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ObjectsOfEverySize,
+                         testing::Values(ObjectSize{"one", 1, 1}, ObjectSize{"fewWithRepeats", 12, 5},
+                                         ObjectSize{"sixteen", 16, 16}, ObjectSize{"seventeen", 17, 17},
+                                         ObjectSize{"manyRepeatsOfFewKeys", 200, 9},
+                                         ObjectSize{"largeWithRepeats", 3000, 1000}, ObjectSize{"large", 5000, 5000}),
+                         TestSupport::CaseName{});
+
+struct MergeCase {
+    const char* name;
+    Entries into;
+    Entries from;
+};
+
+Entries numbered(const std::string& prefix, int first, int count) {
+    Entries entries;
+    for (int i = first; i < first + count; ++i) entries.emplace_back(prefix + std::to_string(i), i);
+    return entries;
+}
+
+class ObjectMerge : public testing::TestWithParam<MergeCase> {};
+
+TEST_P(ObjectMerge, IsSettingEachEntryInTurn) {
+    Object merged;
+    Object expected;
+    for (const auto& [key, value] : GetParam().into) {
+        merged.set(key, value);
+        expected.set(key, value);
+    }
+    Object from;
+    for (const auto& [key, value] : GetParam().from) {
+        from.set(key, -value);
+        expected.set(key, -value);
+    }
+    merged.merge(from);
+    expectHolds(merged, entriesOf(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ObjectMerge,
+    testing::Values(MergeCase{"intoEmpty", {}, numbered("k", 0, 40)}, MergeCase{"fromEmpty", numbered("k", 0, 40), {}},
+                    MergeCase{"smallOverlapping", numbered("k", 0, 6), numbered("k", 3, 6)},
+                    MergeCase{"crossingTheIndexSize", numbered("k", 0, 10), numbered("j", 0, 10)},
+                    MergeCase{"largeIntoSmall", numbered("k", 0, 5), numbered("k", 0, 2000)},
+                    MergeCase{"smallIntoLarge", numbered("k", 0, 2000), numbered("j", 0, 5)},
+                    MergeCase{"largeSameKeys", numbered("k", 0, 2000), numbered("k", 0, 2000)},
+                    MergeCase{"largeDisjoint", numbered("k", 0, 2000), numbered("j", 0, 2000)}),
+    TestSupport::CaseName{});
+
+TEST(Text, HoldsAnyBytesInPlaceOrApart) {
+    for (const std::string& bytes : {std::string(), std::string("a"), std::string(15, 'x'), std::string(16, 'y'),
+                                     std::string("nul\0inside", 10), std::string("long\0with nul inside", 20),
+                                     std::string(100'000, 'z')}) {
+        SCOPED_TRACE(bytes.size());
+        const Json::Text text(bytes);
+        EXPECT_EQ(text.view(), bytes);
+        Json::Text copy = text;
+        Json::Text moved = std::move(copy);
+        EXPECT_EQ(moved.view(), bytes);
+        moved = text;
+        EXPECT_EQ(moved, text);
+        EXPECT_EQ(Value(text).ifString()->view(), bytes);
+    }
+    EXPECT_LT(Json::Text("a"), Json::Text("b"));
+    EXPECT_LT(Json::Text("\x7F"), Json::Text("\xC3\xA9"));  // bytes compare unsigned
+}
+
+}  // namespace
+
+namespace {
+
+// A parsed container holds its longer texts in its own allocation: whatever leaves it, or
+// outlives it, carries its bytes along.
+TEST(ParsedContainers, TextsTakenOutOfThemKeepTheirBytes) {
+    const std::string longKey(40, 'k');
+    const std::string longText = "collectors/broker/trades.json and then some";
+    const std::string text = R"({")" + longKey + R"(":")" + longText + R"(","list":[")" + longText + R"(",1],"n":2})";
+
+    Value taken;
+    Value copied;
+    Value element;
+    Object grown;
+    {
+        Value parsed = Json::parse(text);
+        Object& object = *parsed.ifObject();
+        grown = object;
+        taken = std::move(*object.find(longKey));
+        copied = *object.find("list");
+        element = std::move((*object.find("list")->ifArray())[0]);
+        for (int i = 0; i < 40; ++i) object.set("more-" + std::to_string(i), i);  // grows into a new allocation
+        EXPECT_EQ(*object.find("list"), Value(Array{nullptr, 1}));
+        EXPECT_NE(object.find(longKey), nullptr);
+        EXPECT_EQ(object.begin()->first.view(), longKey);
+    }
+    EXPECT_EQ(taken, Value(longText));
+    EXPECT_EQ(copied, Value(Array{longText, 1}));
+    EXPECT_EQ(element, Value(longText));
+    EXPECT_EQ(grown.begin()->first.view(), longKey);
+    EXPECT_EQ(*grown.find(longKey), Value(longText));
+}
+
+}  // namespace
+
+namespace {
+
+// Large objects compare through their indexes; small ones and keys that are not ASCII through
+// their canonical entries. The rules are the same.
+TEST(FreeFormEquality, HoldsForObjectsOfEverySize) {
+    for (const int count : {3, 16, 17, 3000}) {
+        SCOPED_TRACE(count);
+        Object inOrder;
+        Object reversed;
+        for (int i = 0; i < count; ++i) {
+            inOrder.set("key-" + std::to_string(i), i);
+            reversed.set("key-" + std::to_string(count - 1 - i), count - 1 - i);
+        }
+        EXPECT_EQ(inOrder, reversed);
+        EXPECT_EQ(Json::hashValue(Value(inOrder)), Json::hashValue(Value(reversed)));
+
+        Object otherValue = reversed;
+        otherValue.set("key-0", -1);
+        EXPECT_NE(inOrder, otherValue);
+
+        Object otherKey;
+        for (const auto& [key, value] : reversed) otherKey.set(key.view() == "key-0" ? Json::Text("key-x") : key, value);
+        EXPECT_NE(inOrder, otherKey);
+
+        Object oneMore = reversed;
+        oneMore.set("key-more", 0);
+        EXPECT_NE(inOrder, oneMore);
+        EXPECT_NE(oneMore, inOrder);
+
+        // The Kelvin sign is canonically the letter K.
+        Object kelvin = reversed;
+        Object letter = inOrder;
+        kelvin.set("\xE2\x84\xAA", 1);
+        letter.set("K", 1);
+        EXPECT_EQ(kelvin, letter);
+        EXPECT_EQ(letter, kelvin);
+    }
 }
 
 }  // namespace

@@ -288,11 +288,13 @@ TEST(ConverterResponse, DecodesRequiredJSONBodiesStrictlyWithTheConfiguredDates)
 }
 
 TEST(ConverterResponse, DecodesTheTreeABodyWasAlreadyParsedInto) {
-    // The one parse: a body that carries its parsed tree is decoded from that tree.
+    // The one parse: a body that carries its parsed tree is decoded from that tree, which decoding
+    // takes instead of parsing the bytes again.
     const std::string bytes = R"({"path":"p","at":"t=42","level":2})";
-    const auto tree = std::make_shared<const Json::Value>(Json::parse(bytes));
-    EXPECT_EQ(OpenAPIRuntime::decodeJSONBody<Reading>(converter(), HTTPBody(bytes, tree)).path, "p");
-    EXPECT_EQ(converter().jsonResponseDocument(HTTPBody(bytes, tree)), tree);
+    const HTTPBody parsed(HTTPBody(bytes), Json::parse(bytes));
+    EXPECT_EQ(OpenAPIRuntime::decodeJSONBody<Reading>(converter(), parsed).path, "p");
+    EXPECT_EQ(parsed.parsedDocument(), nullptr);
+    EXPECT_EQ(converter().jsonResponseDocument(HTTPBody(HTTPBody(bytes), Json::parse(bytes))), Json::parse(bytes));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/openapi/HTTPBody.hpp"
 
+#include "platform/json/Parse.hpp"
+
 #include "platform/openapi/RuntimeError.hpp"
 #include "platform/openapi/UndocumentedPayload.hpp"
 
@@ -36,6 +38,32 @@ TEST(HTTPBody, CollectsUpToItsLimitAndFailsPastIt) {
         EXPECT_EQ(error.kind(), RuntimeError::Kind::tooManyBytesInBody);
     }
     EXPECT_EQ(HTTPBody("").collect(0), "");
+}
+
+TEST(HTTPBody, AParsedBodySharesTheBytesAndHandsItsTreeOverOnce) {
+    const HTTPBody received(R"({"a":[1,2]})");
+    const HTTPBody parsed(received, Json::parse(received.collect(64)));
+
+    EXPECT_NE(parsed, received);  // a body of its own
+    EXPECT_EQ(&parsed.contents(64), &received.contents(64));
+    EXPECT_EQ(received.parsedDocument(), nullptr);
+    EXPECT_EQ(received.takeParsedDocument(), std::nullopt);
+
+    // While someone still reads the tree, taking it copies it.
+    {
+        const auto reader = parsed.parsedDocument();
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(parsed.takeParsedDocument(), Json::parse(R"({"a":[1,2]})"));
+        EXPECT_EQ(*reader, Json::parse(R"({"a":[1,2]})"));
+        EXPECT_NE(parsed.parsedDocument(), nullptr);
+    }
+
+    // Once it is the body's alone, the first taker gets it and every copy sees it gone.
+    const HTTPBody copy = parsed;
+    EXPECT_EQ(copy.takeParsedDocument(), Json::parse(R"({"a":[1,2]})"));
+    EXPECT_EQ(parsed.parsedDocument(), nullptr);
+    EXPECT_EQ(parsed.takeParsedDocument(), std::nullopt);
+    EXPECT_EQ(parsed.collect(64), R"({"a":[1,2]})");
 }
 
 TEST(UndocumentedPayload, ComparesFieldsByTheListRulesAndBodiesByIdentity) {

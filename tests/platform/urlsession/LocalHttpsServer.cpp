@@ -30,9 +30,9 @@ std::filesystem::path makeTemporaryDirectory() {
     return pattern;
 }
 
-const std::string& text(const Json::Value& value) {
+std::string text(const Json::Value& value) {
     if (const auto* string = value.ifString()) {
-        return *string;
+        return string->str();
     }
     throw std::runtime_error("unexpected request record");
 }

@@ -1,8 +1,8 @@
-// The call-path rows of the performance goals, each a ratio measured in this run. `--smoke` runs
-// each row once on small inputs, for CI.
+// The project's one benchmark program: every row of the performance goals as a ratio measured in
+// this run (see the README). `--smoke` runs each row once on small inputs, for CI.
 
-#include "bench/CallRowGroups.hpp"
 #include "bench/Report.hpp"
+#include "bench/RowGroups.hpp"
 
 #include <sys/resource.h>
 
@@ -19,6 +19,8 @@ struct RowGroup {
 };
 
 constexpr RowGroup rowGroups[] = {
+    {"read-path", Bench::readPathRows},
+    {"growth", Bench::growthRows},
     {"proof", Bench::proofRows},
     {"call", Bench::callRows},
 };
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             only = argv[++i];
         } else {
-            std::cerr << "usage: " << argv[0] << " [--smoke] [--rounds N] [--only proof|call]\n";
+            std::cerr << "usage: " << argv[0] << " [--smoke] [--rounds N] [--only read-path|growth|proof|call]\n";
             return 2;
         }
     }
