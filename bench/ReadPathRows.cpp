@@ -2,8 +2,8 @@
 // the client's read with the request boundary as its middleware (response step: parse, tier
 // check, contract check), the typed decoding, and the conversion into the screen's model.
 
-#include "app/ScreenData.hpp"
-#include "app/TradesFixture.hpp"
+#include "app/models/ScreenData.hpp"
+#include "app/models/TradesFixture.hpp"
 #include "bench/Measurement.hpp"
 #include "bench/RowGroups.hpp"
 #include "bench/TradesPage.hpp"

@@ -4,12 +4,12 @@
 // (A figure given as text, a number or null, or a payout without "keyed", is left to decoding by
 // design, and fails the conversion as any malformed body does.)
 
-#include "app/Overview.hpp"
-#include "app/PayoutsFixture.hpp"
-#include "app/PortfolioList.hpp"
-#include "app/ScreenData.hpp"
-#include "app/StatusFixture.hpp"
-#include "app/TradesFixture.hpp"
+#include "app/models/Overview.hpp"
+#include "app/models/PayoutsFixture.hpp"
+#include "app/models/PortfolioList.hpp"
+#include "app/models/ScreenData.hpp"
+#include "app/models/StatusFixture.hpp"
+#include "app/models/TradesFixture.hpp"
 #include "client/contract/Components.hpp"
 #include "client/session/ClientFailure.hpp"
 #include "client/session/ContractCheck.hpp"

@@ -3,8 +3,8 @@
 // on the third decimal; and a figure the contract check passes decodes and shows "Missing" or its
 // formatted value with its currency.
 
-#include "app/DecimalFormatting.hpp"
-#include "app/Figure.hpp"
+#include "app/models/DecimalFormatting.hpp"
+#include "app/models/Figure.hpp"
 #include "client/session/ClientFailure.hpp"
 #include "client/session/ContractCheck.hpp"
 #include "client/session/ContractDateTranscoder.hpp"

@@ -1,5 +1,5 @@
-#include "app/PortfolioList.hpp"
-#include "app/ScreenData.hpp"
+#include "app/models/PortfolioList.hpp"
+#include "app/models/ScreenData.hpp"
 #include "client/session/ClientFailure.hpp"
 
 #include "tests/e2e/ClientDevice.hpp"

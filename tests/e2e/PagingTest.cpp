@@ -1,6 +1,6 @@
-#include "app/PayoutsFixture.hpp"
-#include "app/ScreenData.hpp"
-#include "app/TradesFixture.hpp"
+#include "app/models/PayoutsFixture.hpp"
+#include "app/models/ScreenData.hpp"
+#include "app/models/TradesFixture.hpp"
 
 #include "tests/e2e/ClientDevice.hpp"
 #include "tests/e2e/ServiceFixture.hpp"

@@ -1,7 +1,7 @@
-#include "app/ClientErrorView.hpp"
-#include "app/DesignPalette.hpp"
-#include "app/PaletteBinding.hpp"
-#include "app/SessionModel.hpp"
+#include "app/models/DesignPalette.hpp"
+#include "app/shell/SessionModel.hpp"
+#include "app/ui/ClientErrorView.hpp"
+#include "app/ui/PaletteBinding.hpp"
 #include "tests/support/CaseName.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "app/FigureView.hpp"
-#include "app/PaletteBinding.hpp"
+#include "app/ui/FigureView.hpp"
+#include "app/ui/PaletteBinding.hpp"
 #include "tests/support/CaseName.hpp"
 #include "tests/support/WidgetProbe.hpp"
 

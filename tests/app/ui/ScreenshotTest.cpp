@@ -1,7 +1,7 @@
-#include "app/NavigationStack.hpp"
-#include "app/PortfolioScreens.hpp"
-#include "app/SessionModel.hpp"
-#include "tests/app/ModelDecoding.hpp"
+#include "app/shell/SessionModel.hpp"
+#include "app/ui/NavigationStack.hpp"
+#include "app/ui/screens/PortfolioScreens.hpp"
+#include "tests/app/models/ModelDecoding.hpp"
 #include "tests/app/ui/FakeSessionReads.hpp"
 #include "tests/app/ui/Payloads.hpp"
 

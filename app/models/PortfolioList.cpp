@@ -1,0 +1,6 @@
+#include "app/models/PortfolioList.hpp"
+
+#include "platform/json/Coding.hpp"
+
+void jsonDecode(const Json::Decoder& decoder, PortfolioRow& row) { Json::decodeRecord(decoder, row); }
+void jsonDecode(const Json::Decoder& decoder, PortfolioList& list) { Json::decodeRecord(decoder, list); }
