@@ -1,5 +1,6 @@
 #include "app/shell/AppTabs.hpp"
 
+#include "app/shell/SessionModel.hpp"
 #include "app/shell/TabSymbols.hpp"
 #include "app/ui/NavigationStack.hpp"
 #include "app/ui/screens/DetailScreens.hpp"

@@ -25,7 +25,7 @@ void assign(SessionModel& model, Value& stored, Value value, Signal changed) {
 
 SessionModel::SessionModel(QObject* parent) : SessionModel(SessionSetup::thisDevice(), parent) {}
 
-SessionModel::SessionModel(SessionSetup setup, QObject* parent) : QObject(parent), setup_(std::move(setup)) {}
+SessionModel::SessionModel(SessionSetup setup, QObject* parent) : ScreenModel(parent), setup_(std::move(setup)) {}
 
 SessionModel::~SessionModel() = default;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/shell/SessionSetup.hpp"
-#include "app/ui/BackgroundCall.hpp"
+#include "app/ui/ScreenModel.hpp"
 #include "app/ui/WorkerThreads.hpp"
 #include "client/session/ClientFailure.hpp"
 
@@ -18,7 +18,7 @@ class AppSession;
 // The app's one user-interface state, used on the GUI thread only. Assigning `session` always
 // notifies; every other property notifies only when its value changes (`failure` by ClientFailure
 // equality, absent equal to absent).
-class SessionModel final : public QObject, public WorkerKeeper {
+class SessionModel final : public ScreenModel {
     Q_OBJECT
     Q_PROPERTY(std::shared_ptr<AppSession> session READ session WRITE setSession NOTIFY sessionChanged)
     Q_PROPERTY(bool signedIn READ signedIn WRITE setSignedIn NOTIFY signedInChanged)
@@ -42,7 +42,7 @@ public:
     [[nodiscard]] bool signedIn() const { return signedIn_; }
     void setSignedIn(bool signedIn);
 
-    [[nodiscard]] const std::optional<ClientFailure>& failure() const { return failure_; }
+    [[nodiscard]] const std::optional<ClientFailure>& failure() const override { return failure_; }
     void setFailure(std::optional<ClientFailure> failure);
 
     [[nodiscard]] bool busy() const { return busy_; }
@@ -74,7 +74,7 @@ public:
     // failure is stored, and one that means the session can no longer be used signs the user out
     // (the session and its stored items stay). Errors that are not ClientFailure count as
     // invalidResponse.
-    void recordFailure(std::exception_ptr error);
+    void recordFailure(std::exception_ptr error) override;
 
     // Whether `failure` sends the user back to the sign-in screen.
     [[nodiscard]] static bool signsOut(const ClientFailure& failure);
@@ -86,7 +86,6 @@ public:
 signals:
     void sessionChanged();
     void signedInChanged();
-    void failureChanged();
     void busyChanged();
     void enrolledChanged();
     void configuredServerChanged();

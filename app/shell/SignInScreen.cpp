@@ -20,6 +20,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -181,8 +182,9 @@ SignInScreen::SignInScreen(SessionModel& model, QWidget* parent)
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(new NavigationStack(scroll, NavigationStack::TitleDisplay::large));
 
-    for (auto changed : {&SessionModel::sessionChanged, &SessionModel::busyChanged, &SessionModel::enrolledChanged,
-                         &SessionModel::failureChanged}) {
+    using Changed = void (SessionModel::*)();
+    for (Changed changed : std::initializer_list<Changed>{&SessionModel::sessionChanged, &SessionModel::busyChanged,
+                                                          &SessionModel::enrolledChanged, &SessionModel::failureChanged}) {
         connect(&model_, changed, this, &SignInScreen::followModel);
     }
     followModel();

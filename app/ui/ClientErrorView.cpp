@@ -1,8 +1,8 @@
 #include "app/ui/ClientErrorView.hpp"
 
-#include "app/shell/SessionModel.hpp"
 #include "app/ui/PaletteBinding.hpp"
 #include "app/ui/PlainText.hpp"
+#include "app/ui/ScreenModel.hpp"
 #include "app/ui/TextStyles.hpp"
 
 namespace {
@@ -19,9 +19,9 @@ ClientErrorView::ClientErrorView(std::optional<ClientFailure> failure, QWidget* 
     setFailure(failure);
 }
 
-ClientErrorView* ClientErrorView::following(const SessionModel& model, QWidget* parent) {
+ClientErrorView* ClientErrorView::following(const ScreenModel& model, QWidget* parent) {
     auto* view = new ClientErrorView(model.failure(), parent);
-    QObject::connect(&model, &SessionModel::failureChanged, view,
+    QObject::connect(&model, &ScreenModel::failureChanged, view,
                      [view, &model] { view->setFailure(model.failure()); });
     return view;
 }

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-class SessionModel;
+class ScreenModel;
 
 // One fixed sentence and identifier per failure, in the alert colour. Only an invalid response,
 // a refused tier and being offline have identifiers of their own; every other failure, no
@@ -18,7 +18,7 @@ public:
 
     // Shows the model's failure and follows it while the view exists, so a newer failure, or one
     // cleared, shows at once.
-    static ClientErrorView* following(const SessionModel& model, QWidget* parent = nullptr);
+    static ClientErrorView* following(const ScreenModel& model, QWidget* parent = nullptr);
 
     void setFailure(const std::optional<ClientFailure>& failure);
 

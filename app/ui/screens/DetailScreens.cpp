@@ -27,7 +27,7 @@ QLabel* styled(QLabel* label, const QFont& font) {
     return label;
 }
 
-std::vector<QWidget*> holdingContent(SessionModel& model, const std::shared_ptr<SessionReads>& session,
+std::vector<QWidget*> holdingContent(ScreenModel& model, const std::shared_ptr<SessionReads>& session,
                                      const std::string& portfolioID, const Holding& holding) {
     QLabel* subtitle = plainLabel(qText(holding.displaySubtitle()));
     DesignPalette::bindForeground(*subtitle, DesignPalette::inkMuted);
@@ -84,7 +84,7 @@ std::vector<QWidget*> statusContent(const StatusFixture& fixture) {
 
 }  // namespace
 
-HoldingScreen::HoldingScreen(SessionModel& model, std::shared_ptr<SessionReads> session, std::string portfolioID,
+HoldingScreen::HoldingScreen(ScreenModel& model, std::shared_ptr<SessionReads> session, std::string portfolioID,
                              const HoldingFixture& detail, QWidget* parent)
     : ScreenLayout("Holding", "screen.holding", detail.meta, holdingContent(model, session, portfolioID, detail.holding),
                    parent) {}

@@ -7,14 +7,14 @@
 #include <memory>
 #include <string>
 
-class SessionModel;
+class ScreenModel;
 class SessionReads;
 
 // One holding's detail: its title and code and market, links to this holding's trades and
 // payouts, and its five figures. Everything it shows comes from `detail`.
 class HoldingScreen final : public ScreenLayout {
 public:
-    HoldingScreen(SessionModel& model, std::shared_ptr<SessionReads> session, std::string portfolioID,
+    HoldingScreen(ScreenModel& model, std::shared_ptr<SessionReads> session, std::string portfolioID,
                   const HoldingFixture& detail, QWidget* parent = nullptr);
 };
 

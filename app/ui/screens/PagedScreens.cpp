@@ -2,13 +2,13 @@
 
 #include "app/models/ScreenData.hpp"
 #include "app/models/TextJoining.hpp"
-#include "app/shell/SessionModel.hpp"
 #include "app/ui/BackgroundCall.hpp"
 #include "app/ui/ClientErrorView.hpp"
 #include "app/ui/FigureView.hpp"
 #include "app/ui/LoadingIndicator.hpp"
 #include "app/ui/PlainText.hpp"
 #include "app/ui/ScreenLayout.hpp"
+#include "app/ui/ScreenModel.hpp"
 #include "app/ui/Stack.hpp"
 #include "app/ui/TextStyles.hpp"
 #include "client/session/MapFailure.hpp"
@@ -26,7 +26,7 @@
 
 // ---- the shared design ----
 
-PagedScreenBase::PagedScreenBase(SessionModel& model, const PagedListTexts& texts, QWidget* parent)
+PagedScreenBase::PagedScreenBase(ScreenModel& model, const PagedListTexts& texts, QWidget* parent)
     : QWidget(parent), model_(model), texts_(texts), shown_(new LoadingIndicator) {
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
@@ -161,7 +161,7 @@ void PagedScreenBase::refreshLoadMore() {
 // ---- one list ----
 
 template <class Paging>
-PagedScreen<Paging>::PagedScreen(SessionModel& model, std::shared_ptr<SessionReads> session, std::string portfolioID,
+PagedScreen<Paging>::PagedScreen(ScreenModel& model, std::shared_ptr<SessionReads> session, std::string portfolioID,
                                  std::optional<std::string> holdingID, QWidget* parent)
     : PagedScreenBase(model, Paging::texts, parent), session_(std::move(session)),
       portfolioID_(std::move(portfolioID)), holdingID_(std::move(holdingID)) {}
@@ -180,7 +180,7 @@ void PagedScreen<Paging>::fetchNextPage(std::stop_token stop) {
     const std::optional<std::string> cursor = page_ ? page_->nextCursor : std::nullopt;
     const std::optional<std::string> heldVersion = page_ ? std::optional(page_->meta.dataVersion) : std::nullopt;
     const QPointer<PagedScreen> screen(this);
-    SessionModel* recorder = &model();
+    ScreenModel* recorder = &model();
     // Delivered through the model, which outlives every screen: a load the user started still
     // records its failure when the screen has been left meanwhile.
     runInBackground(model(), [screen, recorder, stop, cursor, heldVersion, session = session_,

@@ -17,7 +17,7 @@
 
 class QPushButton;
 class ScreenLayout;
-class SessionModel;
+class ScreenModel;
 class SessionReads;
 
 // The fixed texts of one paged list.
@@ -44,12 +44,12 @@ public:
     [[nodiscard]] bool loading() const { return loading_; }
 
 protected:
-    PagedScreenBase(SessionModel& model, const PagedListTexts& texts, QWidget* parent);
+    PagedScreenBase(ScreenModel& model, const PagedListTexts& texts, QWidget* parent);
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
-    [[nodiscard]] SessionModel& model() const { return model_; }
+    [[nodiscard]] ScreenModel& model() const { return model_; }
 
     // The held page, as the derived screen keeps it.
     [[nodiscard]] virtual bool hasPage() const = 0;
@@ -72,7 +72,7 @@ private:
     void addRows();
     void refreshLoadMore();
 
-    SessionModel& model_;
+    ScreenModel& model_;
     PagedListTexts texts_;
     std::stop_source appearance_;
     bool failed_ = false;
@@ -92,7 +92,7 @@ public:
     using Item = typename Paging::Item;
     using Page = PagedFixture<Item>;
 
-    PagedScreen(SessionModel& model, std::shared_ptr<SessionReads> session, std::string portfolioID,
+    PagedScreen(ScreenModel& model, std::shared_ptr<SessionReads> session, std::string portfolioID,
                 std::optional<std::string> holdingID, QWidget* parent = nullptr);
 
     // The pages merged so far; absent before the first and after a failure.

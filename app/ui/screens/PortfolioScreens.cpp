@@ -42,7 +42,7 @@ QWidget* accessLostNote(const std::string& identifier) {
     return note;
 }
 
-QWidget* overviewLoader(SessionModel& model, const std::shared_ptr<SessionReads>& session,
+QWidget* overviewLoader(ScreenModel& model, const std::shared_ptr<SessionReads>& session,
                         const std::string& portfolioID) {
     return new RemoteScreen<Overview>(
         model,
@@ -51,7 +51,7 @@ QWidget* overviewLoader(SessionModel& model, const std::shared_ptr<SessionReads>
         [&model, session](const Overview& overview) { return new OverviewScreen(model, session, overview); });
 }
 
-QWidget* holdingLoader(SessionModel& model, const std::shared_ptr<SessionReads>& session,
+QWidget* holdingLoader(ScreenModel& model, const std::shared_ptr<SessionReads>& session,
                        const std::string& portfolioID, const std::string& holdingID) {
     return new RemoteScreen<HoldingFixture>(
         model,
@@ -63,7 +63,7 @@ QWidget* holdingLoader(SessionModel& model, const std::shared_ptr<SessionReads>&
         });
 }
 
-QWidget* portfolioRow(SessionModel& model, const std::shared_ptr<SessionReads>& session, const PortfolioRow& row) {
+QWidget* portfolioRow(ScreenModel& model, const std::shared_ptr<SessionReads>& session, const PortfolioRow& row) {
     const std::string p = "portfolios.row." + row.id;
     auto* stack = new Stack(12);
     stack->add(new ScreenLink(row.name, p, [&model, session, id = row.id] { return overviewLoader(model, session, id); }));
@@ -77,7 +77,7 @@ QWidget* portfolioRow(SessionModel& model, const std::shared_ptr<SessionReads>& 
     return stack;
 }
 
-std::vector<QWidget*> portfolioRows(SessionModel& model, const std::shared_ptr<SessionReads>& session,
+std::vector<QWidget*> portfolioRows(ScreenModel& model, const std::shared_ptr<SessionReads>& session,
                                     const PortfolioList& portfolios) {
     std::vector<QWidget*> rows;
     for (const PortfolioRow& row : portfolios.items) {
@@ -101,7 +101,7 @@ QWidget* cashSection(const std::vector<Overview::Cash>& cash) {
     return section;
 }
 
-QWidget* holdingRow(SessionModel& model, const std::shared_ptr<SessionReads>& session,
+QWidget* holdingRow(ScreenModel& model, const std::shared_ptr<SessionReads>& session,
                     const std::string& portfolioID, const Holding& holding) {
     const std::string h = "overview.holding." + holding.id;
     auto* row = new Stack(8);
@@ -117,7 +117,7 @@ QWidget* holdingRow(SessionModel& model, const std::shared_ptr<SessionReads>& se
     return row;
 }
 
-QWidget* holdingsSection(SessionModel& model, const std::shared_ptr<SessionReads>& session,
+QWidget* holdingsSection(ScreenModel& model, const std::shared_ptr<SessionReads>& session,
                          const Overview& overview) {
     const std::string& portfolioID = overview.portfolio.id;
     auto* section = new Stack(12, {identifiedHeading("Holdings", "overview.holdings")});
@@ -133,7 +133,7 @@ QWidget* holdingsSection(SessionModel& model, const std::shared_ptr<SessionReads
     return section;
 }
 
-std::vector<QWidget*> overviewSections(SessionModel& model, const std::shared_ptr<SessionReads>& session,
+std::vector<QWidget*> overviewSections(ScreenModel& model, const std::shared_ptr<SessionReads>& session,
                                        const Overview& overview) {
     std::vector<QWidget*> sections;
     if (overview.portfolio.accessLost) {
@@ -149,12 +149,12 @@ std::vector<QWidget*> overviewSections(SessionModel& model, const std::shared_pt
 
 }  // namespace
 
-PortfoliosScreen::PortfoliosScreen(SessionModel& model, std::shared_ptr<SessionReads> session,
+PortfoliosScreen::PortfoliosScreen(ScreenModel& model, std::shared_ptr<SessionReads> session,
                                    const PortfolioList& portfolios, QWidget* parent)
     : ScreenLayout("Portfolios", "portfolios.list", portfolios.meta, portfolioRows(model, session, portfolios),
                    parent) {}
 
-OverviewScreen::OverviewScreen(SessionModel& model, std::shared_ptr<SessionReads> session, const Overview& overview,
+OverviewScreen::OverviewScreen(ScreenModel& model, std::shared_ptr<SessionReads> session, const Overview& overview,
                                QWidget* parent)
     : ScreenLayout(overview.portfolio.name, "screen.overview", overview.meta,
                    overviewSections(model, session, overview), parent) {}

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class SessionModel;
+class ScreenModel;
 class SessionReads;
 
 // The content of the "Portfolios" tab: each portfolio as a row that opens its overview, with its
@@ -14,7 +14,7 @@ class SessionReads;
 // overview loads only once it is shown.
 class PortfoliosScreen final : public ScreenLayout {
 public:
-    PortfoliosScreen(SessionModel& model, std::shared_ptr<SessionReads> session, const PortfolioList& portfolios,
+    PortfoliosScreen(ScreenModel& model, std::shared_ptr<SessionReads> session, const PortfolioList& portfolios,
                      QWidget* parent = nullptr);
 };
 
@@ -22,7 +22,7 @@ public:
 // screen), links to the portfolio's trades and payouts, report settings and performance.
 class OverviewScreen final : public ScreenLayout {
 public:
-    OverviewScreen(SessionModel& model, std::shared_ptr<SessionReads> session, const Overview& overview,
+    OverviewScreen(ScreenModel& model, std::shared_ptr<SessionReads> session, const Overview& overview,
                    QWidget* parent = nullptr);
 };
 

@@ -1,15 +1,15 @@
 #include "app/ui/screens/RemoteScreen.hpp"
 
-#include "app/shell/SessionModel.hpp"
 #include "app/ui/ClientErrorView.hpp"
 #include "app/ui/LoadingIndicator.hpp"
+#include "app/ui/ScreenModel.hpp"
 #include "app/ui/ScrollPosition.hpp"
 #include "client/session/MapFailure.hpp"
 
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-RemoteScreenBase::RemoteScreenBase(SessionModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+RemoteScreenBase::RemoteScreenBase(ScreenModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     display(Shown::loading);
@@ -55,7 +55,7 @@ void RemoteScreenBase::loadFailed(std::exception_ptr error) {
 
 QObject& RemoteScreenBase::modelObject() const { return model_; }
 
-void RemoteScreenBase::recordOrphanedFailure(SessionModel& model, std::exception_ptr error) {
+void RemoteScreenBase::recordOrphanedFailure(ScreenModel& model, std::exception_ptr error) {
     if (mapFailure(error) != ClientFailure::cancelled) {
         model.recordFailure(error);
     }

@@ -14,7 +14,7 @@
 #include <stop_token>
 #include <utility>
 
-class SessionModel;
+class ScreenModel;
 
 // What every remote screen shares: the load that starts each time the screen is shown and is
 // cancelled when it is hidden or destroyed, and the three displayed states. A failure other than
@@ -27,14 +27,14 @@ public:
     [[nodiscard]] bool failed() const { return failed_; }
 
 protected:
-    RemoteScreenBase(SessionModel& model, QWidget* parent);
+    RemoteScreenBase(ScreenModel& model, QWidget* parent);
 
-    [[nodiscard]] SessionModel& model() const { return model_; }
+    [[nodiscard]] ScreenModel& model() const { return model_; }
     // The model as the receiver of background results.
     [[nodiscard]] QObject& modelObject() const;
     // A load that ends after its screen is gone: a failure other than a cancellation is still
     // recorded, as the load would have recorded it had the screen stayed.
-    static void recordOrphanedFailure(SessionModel& model, std::exception_ptr error);
+    static void recordOrphanedFailure(ScreenModel& model, std::exception_ptr error);
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -58,7 +58,7 @@ private:
     void cancelLoad();
     void display(Shown shown);
 
-    SessionModel& model_;
+    ScreenModel& model_;
     std::stop_source load_;
     bool failed_ = false;
     Shown shown_ = Shown::nothing;
@@ -74,7 +74,7 @@ public:
     using Load = std::function<std::function<Value()>(std::stop_token)>;
     using Content = std::function<QWidget*(const Value&)>;
 
-    RemoteScreen(SessionModel& model, Load load, Content content, QWidget* parent = nullptr)
+    RemoteScreen(ScreenModel& model, Load load, Content content, QWidget* parent = nullptr)
         : RemoteScreenBase(model, parent), load_(std::move(load)), content_(std::move(content)) {}
 
     // The last loaded value; kept, but not shown, once a load has failed.
@@ -84,7 +84,7 @@ private:
     void startLoad(std::stop_token stop) override {
         // Delivered through the model, which outlives the screens, so that a failure of a load
         // whose screen has meanwhile been discarded is still recorded.
-        SessionModel* recorder = &model();
+        ScreenModel* recorder = &model();
         runInBackground(modelObject(), [screen = QPointer<RemoteScreen>(this), recorder, load = load_,
                                   stop]() -> std::function<void()> {
             try {
