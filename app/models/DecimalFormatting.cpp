@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace Models {
+
 namespace {
 
 std::vector<std::string_view> nonEmptyPieces(std::string_view body) {
@@ -62,3 +64,5 @@ std::string formatDecimal(std::string_view text) {
     result.append(digits, digits.size() - 2, 2);
     return result;
 }
+
+}  // namespace Models

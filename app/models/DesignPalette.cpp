@@ -1,5 +1,7 @@
 #include "app/models/DesignPalette.hpp"
 
+namespace Models {
+
 ResolvedColor PaletteColor::resolved(InterfaceStyle style) const {
     return DesignPalette::dynamicColor(style, light, dark);
 }
@@ -13,3 +15,5 @@ ResolvedColor dynamicColor(InterfaceStyle style, std::uint32_t light, std::uint3
 }
 
 }  // namespace DesignPalette
+
+}  // namespace Models

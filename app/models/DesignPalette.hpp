@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace Models {
+
 // The interface style a colour is resolved for; the raw values are those the system reports.
 enum class InterfaceStyle : int { unspecified = 0, light = 1, dark = 2 };
 
@@ -39,3 +41,5 @@ inline constexpr PaletteColor staleSurface{0xFFF4E0, 0x3B2B12};  // background o
 [[nodiscard]] ResolvedColor dynamicColor(InterfaceStyle style, std::uint32_t light, std::uint32_t dark);
 
 }  // namespace DesignPalette
+
+}  // namespace Models

@@ -3,6 +3,8 @@
 #include "app/models/DecimalFormatting.hpp"
 #include "platform/json/Coding.hpp"
 
+namespace Models {
+
 std::string Figure::displayText() const {
     if (state == State::missing || !value) {
         return "Missing";
@@ -16,3 +18,5 @@ std::string Figure::displayText() const {
 }
 
 void jsonDecode(const Json::Decoder& decoder, Figure& figure) { Json::decodeRecord(decoder, figure); }
+
+}  // namespace Models

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace Models {
+
 // One reported number as the app shows it: its decimal text, currency, the freshness the service
 // supplies and why, and where and when it was observed. Decoded only.
 struct Figure {
@@ -37,3 +39,5 @@ struct Figure {
     }
 };
 void jsonDecode(const Json::Decoder& decoder, Figure& figure);
+
+}  // namespace Models

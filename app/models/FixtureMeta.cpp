@@ -4,9 +4,13 @@
 
 #include <chrono>
 
+namespace Models {
+
 bool FixtureMeta::isStale(Time::Instant now) const {
     constexpr double staleAfterSeconds = 7200.0;
     return std::chrono::duration<double>(now - collectedAt).count() > staleAfterSeconds;
 }
 
 void jsonDecode(const Json::Decoder& decoder, FixtureMeta& meta) { Json::decodeRecord(decoder, meta); }
+
+}  // namespace Models

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace Models {
+
 // The metadata every screen payload carries: which tier, when the data was collected and which
 // data set it belongs to. The tier is kept as the text the service wrote.
 struct FixtureMeta {
@@ -23,3 +25,5 @@ struct FixtureMeta {
     }
 };
 void jsonDecode(const Json::Decoder& decoder, FixtureMeta& meta);
+
+}  // namespace Models

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace Models {
+
 std::string Holding::displayTitle() const {
     if (label.name) {
         return *label.name;
@@ -28,3 +30,5 @@ std::string Holding::displaySubtitle() const {
 void jsonDecode(const Json::Decoder& decoder, Holding::Label& label) { Json::decodeRecord(decoder, label); }
 void jsonDecode(const Json::Decoder& decoder, Holding& holding) { Json::decodeRecord(decoder, holding); }
 void jsonDecode(const Json::Decoder& decoder, HoldingFixture& fixture) { Json::decodeRecord(decoder, fixture); }
+
+}  // namespace Models

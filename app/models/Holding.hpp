@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace Models {
+
 // One holding of a portfolio: a row of the overview and the subject of the holding screen.
 // Identified in lists by `id`.
 struct Holding {
@@ -58,3 +60,5 @@ struct HoldingFixture {
     }
 };
 void jsonDecode(const Json::Decoder& decoder, HoldingFixture& fixture);
+
+}  // namespace Models

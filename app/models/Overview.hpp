@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace Models {
+
 // The report settings of an overview. The three dates are the service's text, not parsed.
 struct ReportSettings {
     std::optional<std::string> valuationDate;
@@ -86,3 +88,5 @@ struct Overview {
 };
 void jsonDecode(const Json::Decoder& decoder, Overview::Cash& cash);
 void jsonDecode(const Json::Decoder& decoder, Overview& overview);
+
+}  // namespace Models

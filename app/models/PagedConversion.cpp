@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+namespace Models {
+
 namespace {
 
 namespace Schemas = Components::Schemas;
@@ -100,3 +102,5 @@ PayoutsFixture convertDirectly(std::type_identity<PayoutsFixture>, const Schemas
 PayoutsFixture convertDirectly(std::type_identity<PayoutsFixture>, Schemas::Payouts&& page) {
     return convertPayouts(page);
 }
+
+}  // namespace Models

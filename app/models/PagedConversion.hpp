@@ -6,6 +6,8 @@
 
 #include <type_traits>
 
+namespace Models {
+
 // The paged lists' conversions from service record to screen model, field by field. A page can be
 // 8 MiB, and the JSON round trip (ScreenData::roundTripConversion) would build all of it a second
 // time to read it back; these give the model the round trip gives, and fail where and how it
@@ -20,3 +22,5 @@
 [[nodiscard]] PayoutsFixture convertDirectly(std::type_identity<PayoutsFixture>,
                                              const Components::Schemas::Payouts& page);
 [[nodiscard]] PayoutsFixture convertDirectly(std::type_identity<PayoutsFixture>, Components::Schemas::Payouts&& page);
+
+}  // namespace Models

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace Models {
+
 // One page of a cursor-chained list, or the pages merged so far: the metadata stays that of the
 // first page, while `items` and `nextCursor` grow and change as later pages are merged. The
 // cursor is absent on the last page.
@@ -22,3 +24,5 @@ struct PagedFixture {
                                               Json::field(&PagedFixture::nextCursor, "nextCursor"));
     }
 };
+
+}  // namespace Models

@@ -2,6 +2,8 @@
 
 #include "platform/json/Coding.hpp"
 
+namespace Models {
+
 std::string Payout::rowKey() const { return (keyed ? "keyed." : "set.") + rowIdentifier; }
 
 void jsonDecode(const Json::Decoder& decoder, Payout& payout) {
@@ -17,3 +19,5 @@ void jsonDecode(const Json::Decoder& decoder, Payout& payout) {
 }
 
 void jsonDecode(const Json::Decoder& decoder, PayoutsFixture& fixture) { Json::decodeRecord(decoder, fixture); }
+
+}  // namespace Models

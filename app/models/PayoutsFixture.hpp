@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+namespace Models {
+
 // One payout. A keyed payout carries its own `id`; an unkeyed one is known by its position in its
 // set. Decoding refuses a payout that is neither, so `rowIdentifier` is always set.
 struct Payout {
@@ -39,3 +41,5 @@ void jsonDecode(const Json::Decoder& decoder, Payout& payout);
 
 using PayoutsFixture = PagedFixture<Payout>;
 void jsonDecode(const Json::Decoder& decoder, PayoutsFixture& fixture);
+
+}  // namespace Models

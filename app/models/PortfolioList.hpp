@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace Models {
+
 // One portfolio, identified in lists by `id`. A row of the list carries its value; the portfolio
 // of an overview comes without one.
 struct PortfolioRow {
@@ -37,3 +39,5 @@ struct PortfolioList {
     }
 };
 void jsonDecode(const Json::Decoder& decoder, PortfolioList& list);
+
+}  // namespace Models

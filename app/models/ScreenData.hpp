@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <utility>
 
+namespace Models {
+
 // Turns a service record into the display model a screen shows.
 namespace ScreenData {
 
@@ -45,3 +47,5 @@ template <class Target, class Source>
 }
 
 }  // namespace ScreenData
+
+}  // namespace Models

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+namespace Models {
+
 std::string SourceStatus::id() const { return source + "|" + scope + "|" + settingsLabel; }
 
 std::string SourceStatus::sourceDisplayName() const {
@@ -34,3 +36,5 @@ void jsonDecode(const Json::Decoder& decoder, StatusFixture::OutsideClaim& claim
     Json::decodeRecord(decoder, claim);
 }
 void jsonDecode(const Json::Decoder& decoder, StatusFixture& fixture) { Json::decodeRecord(decoder, fixture); }
+
+}  // namespace Models

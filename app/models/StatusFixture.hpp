@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace Models {
+
 // The state of one data source. `state` keeps whatever text the service wrote; `observedAt` is
 // the date text the payload conversion wrote, not the service's own.
 struct SourceStatus {
@@ -61,3 +63,5 @@ struct StatusFixture {
 };
 void jsonDecode(const Json::Decoder& decoder, StatusFixture::OutsideClaim& claim);
 void jsonDecode(const Json::Decoder& decoder, StatusFixture& fixture);
+
+}  // namespace Models

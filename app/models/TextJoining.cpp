@@ -1,5 +1,7 @@
 #include "app/models/TextJoining.hpp"
 
+namespace Models {
+
 std::string joinPieces(std::span<const std::string_view> pieces) {
     std::string text;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -10,3 +12,5 @@ std::string joinPieces(std::span<const std::string_view> pieces) {
     }
     return text;
 }
+
+}  // namespace Models

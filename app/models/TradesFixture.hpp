@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace Models {
+
 // One trade, identified in lists by `id`. The date is the service's text, not parsed.
 struct Trade {
     std::string id;
@@ -32,3 +34,5 @@ void jsonDecode(const Json::Decoder& decoder, Trade& trade);
 
 using TradesFixture = PagedFixture<Trade>;
 void jsonDecode(const Json::Decoder& decoder, TradesFixture& fixture);
+
+}  // namespace Models

@@ -12,9 +12,9 @@ TallowmarApp::TallowmarApp(SessionSetup setup)
     window_->resize(460, 860);
     // The tint: selections, checked controls, progress and links. Text on it takes the page
     // background, which stands out from the accent in either appearance.
-    DesignPalette::bindRoles(*window_, {{QPalette::Highlight, DesignPalette::accent},
-                                        {QPalette::Link, DesignPalette::accent},
-                                        {QPalette::HighlightedText, DesignPalette::canvas}});
+    PaletteBinding::bindRoles(*window_, {{QPalette::Highlight, Models::DesignPalette::accent},
+                                        {QPalette::Link, Models::DesignPalette::accent},
+                                        {QPalette::HighlightedText, Models::DesignPalette::canvas}});
 }
 
 TallowmarApp::~TallowmarApp() = default;

@@ -15,7 +15,7 @@ ClientErrorView::ClientErrorView(std::optional<ClientFailure> failure, QWidget* 
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setFont(textFont(TextStyle::body));
-    DesignPalette::bindForeground(*this, DesignPalette::alert);
+    PaletteBinding::bindForeground(*this, Models::DesignPalette::alert);
     setFailure(failure);
 }
 

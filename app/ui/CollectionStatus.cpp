@@ -23,23 +23,23 @@ RoundedBox* padded(RoundedBox* box, QLabel* text, int padding) {
 
 }  // namespace
 
-CollectionStatus::CollectionStatus(const FixtureMeta& meta, QWidget* parent)
+CollectionStatus::CollectionStatus(const Models::FixtureMeta& meta, QWidget* parent)
     : CollectionStatus(meta, std::chrono::time_point_cast<Time::Instant::duration>(std::chrono::system_clock::now()),
                        parent) {}
 
-CollectionStatus::CollectionStatus(const FixtureMeta& meta, Time::Instant now, QWidget* parent)
+CollectionStatus::CollectionStatus(const Models::FixtureMeta& meta, Time::Instant now, QWidget* parent)
     : QWidget(parent), showsBanner_(meta.isStale(now)) {
     auto* column = new QVBoxLayout(this);
     column->setSpacing(8);
     column->setContentsMargins(16, 8, 16, 8);
-    DesignPalette::bindForeground(*this, DesignPalette::ink);
+    PaletteBinding::bindForeground(*this, Models::DesignPalette::ink);
 
     const QString tier = qText(meta.dataTier);
     QLabel* badgeText = plainLabel(capitalizedWords(tier));
     badgeText->setWordWrap(false);
     badgeText->setFont(textFont(TextStyle::caption, QFont::DemiBold));
     badgeText->setObjectName(QStringLiteral("badge.") + tier);
-    auto* badge = padded(new RoundedBox(DesignPalette::surface, RoundedBox::Capsule{}), badgeText, 8);
+    auto* badge = padded(new RoundedBox(Models::DesignPalette::surface, RoundedBox::Capsule{}), badgeText, 8);
     badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     column->addWidget(badge, 0, Qt::AlignLeft);
 
@@ -47,8 +47,8 @@ CollectionStatus::CollectionStatus(const FixtureMeta& meta, Time::Instant now, Q
         QLabel* bannerText = plainLabel(QStringLiteral("Data is more than 2 hours old"));
         bannerText->setFont(textFont(TextStyle::subheadline));
         bannerText->setObjectName(QStringLiteral("banner.stale"));
-        DesignPalette::bindForeground(*bannerText, DesignPalette::staleInk);
-        auto* banner = padded(new RoundedBox(DesignPalette::staleSurface, 8), bannerText, 10);
+        PaletteBinding::bindForeground(*bannerText, Models::DesignPalette::staleInk);
+        auto* banner = padded(new RoundedBox(Models::DesignPalette::staleSurface, 8), bannerText, 10);
         banner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         column->addWidget(banner);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -9,9 +9,9 @@
 // view is built, the stale banner. Without the banner it is only as wide as the padded badge.
 class CollectionStatus final : public QWidget {
 public:
-    explicit CollectionStatus(const FixtureMeta& meta, QWidget* parent = nullptr);
+    explicit CollectionStatus(const Models::FixtureMeta& meta, QWidget* parent = nullptr);
     // With the time the staleness is judged at.
-    CollectionStatus(const FixtureMeta& meta, Time::Instant now, QWidget* parent = nullptr);
+    CollectionStatus(const Models::FixtureMeta& meta, Time::Instant now, QWidget* parent = nullptr);
 
     [[nodiscard]] bool showsBanner() const { return showsBanner_; }
 

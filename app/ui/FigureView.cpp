@@ -38,23 +38,23 @@ QLabel* identifiedLine(QLabel* line, const std::string& identifier, TextStyle st
 
 }  // namespace
 
-FigureView::FigureView(const std::string& title, const Figure& figure, const std::string& identifier,
+FigureView::FigureView(const std::string& title, const Models::Figure& figure, const std::string& identifier,
                        const FigureOptions& options, QWidget* parent)
-    : RoundedBox(figure.state == Figure::State::stale ? DesignPalette::staleSurface : DesignPalette::surface, 10,
+    : RoundedBox(figure.state == Models::Figure::State::stale ? Models::DesignPalette::staleSurface : Models::DesignPalette::surface, 10,
                  parent) {
-    const bool stale = figure.state == Figure::State::stale;
-    const bool missing = figure.state == Figure::State::missing;
+    const bool stale = figure.state == Models::Figure::State::stale;
+    const bool missing = figure.state == Models::Figure::State::missing;
 
     auto* lines = new QVBoxLayout(this);
     lines->setContentsMargins(12, 12, 12, 12);
     lines->setSpacing(6);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    DesignPalette::bindForeground(*this, stale ? DesignPalette::staleInk : DesignPalette::ink);
+    PaletteBinding::bindForeground(*this, stale ? Models::DesignPalette::staleInk : Models::DesignPalette::ink);
     setAccessibleName(qText(title));
 
     QLabel* titleLine = plainLabel(qText(title));
     titleLine->setFont(textFont(TextStyle::subheadline));
-    DesignPalette::bindForeground(*titleLine, DesignPalette::inkMuted);
+    PaletteBinding::bindForeground(*titleLine, Models::DesignPalette::inkMuted);
     lines->addWidget(titleLine);
 
     std::string valueText = figure.displayText();

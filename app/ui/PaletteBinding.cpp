@@ -9,11 +9,11 @@
 #include <span>
 #include <vector>
 
-namespace DesignPalette {
+namespace PaletteBinding {
 
 namespace {
 
-using RoleColor = std::pair<QPalette::ColorRole, PaletteColor>;
+using RoleColor = std::pair<QPalette::ColorRole, Models::PaletteColor>;
 
 bool isBackground(QPalette::ColorRole role) {
     return role == QPalette::Window || role == QPalette::Base || role == QPalette::AlternateBase ||
@@ -90,13 +90,13 @@ RoleBinding& bindingOf(QWidget& widget) {
 
 }  // namespace
 
-InterfaceStyle applicationStyle() {
-    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128 ? InterfaceStyle::dark
-                                                                                : InterfaceStyle::light;
+Models::InterfaceStyle applicationStyle() {
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128 ? Models::InterfaceStyle::dark
+                                                                                : Models::InterfaceStyle::light;
 }
 
-QColor qColor(const PaletteColor& color) {
-    const ResolvedColor resolved = color.resolved(applicationStyle());
+QColor qColor(const Models::PaletteColor& color) {
+    const Models::ResolvedColor resolved = color.resolved(applicationStyle());
     return QColor::fromRgbF(static_cast<float>(resolved.red), static_cast<float>(resolved.green),
                             static_cast<float>(resolved.blue), static_cast<float>(resolved.alpha));
 }
@@ -109,8 +109,8 @@ void bindRoles(QWidget& widget, std::initializer_list<RoleColor> roles) {
     binding.apply();
 }
 
-void bindForeground(QWidget& widget, const PaletteColor& color) {
+void bindForeground(QWidget& widget, const Models::PaletteColor& color) {
     bindRoles(widget, {{QPalette::WindowText, color}, {QPalette::Text, color}, {QPalette::ButtonText, color}});
 }
 
-}  // namespace DesignPalette
+}  // namespace PaletteBinding

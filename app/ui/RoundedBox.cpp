@@ -8,13 +8,13 @@
 
 #include <algorithm>
 
-RoundedBox::RoundedBox(const PaletteColor& fill, qreal cornerRadius, QWidget* parent)
+RoundedBox::RoundedBox(const Models::PaletteColor& fill, qreal cornerRadius, QWidget* parent)
     : QWidget(parent), fill_(fill), cornerRadius_(cornerRadius), capsule_(false) {}
 
-RoundedBox::RoundedBox(const PaletteColor& fill, Capsule, QWidget* parent)
+RoundedBox::RoundedBox(const Models::PaletteColor& fill, Capsule, QWidget* parent)
     : QWidget(parent), fill_(fill), cornerRadius_(0), capsule_(true) {}
 
-void RoundedBox::setFill(const PaletteColor& fill) {
+void RoundedBox::setFill(const Models::PaletteColor& fill) {
     fill_ = fill;
     update();
 }
@@ -27,7 +27,7 @@ void RoundedBox::paintEvent(QPaintEvent*) {
     // Qt has no continuous (smoothed) corner curve; circular corners of the same radius stand in.
     QPainterPath shape;
     shape.addRoundedRect(area, radius, radius);
-    painter.fillPath(shape, DesignPalette::qColor(fill_));
+    painter.fillPath(shape, PaletteBinding::qColor(fill_));
 }
 
 bool RoundedBox::event(QEvent* event) {

@@ -10,18 +10,18 @@ class RoundedBox : public QWidget {
 public:
     struct Capsule {};
 
-    RoundedBox(const PaletteColor& fill, qreal cornerRadius, QWidget* parent = nullptr);
-    RoundedBox(const PaletteColor& fill, Capsule, QWidget* parent = nullptr);
+    RoundedBox(const Models::PaletteColor& fill, qreal cornerRadius, QWidget* parent = nullptr);
+    RoundedBox(const Models::PaletteColor& fill, Capsule, QWidget* parent = nullptr);
 
-    void setFill(const PaletteColor& fill);
-    [[nodiscard]] const PaletteColor& fill() const { return fill_; }
+    void setFill(const Models::PaletteColor& fill);
+    [[nodiscard]] const Models::PaletteColor& fill() const { return fill_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
-    PaletteColor fill_;
+    Models::PaletteColor fill_;
     qreal cornerRadius_;
     bool capsule_;
 };

@@ -7,16 +7,16 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-ScreenLayout::ScreenLayout(const std::string& title, const std::string& identifier, const FixtureMeta& meta,
+ScreenLayout::ScreenLayout(const std::string& title, const std::string& identifier, const Models::FixtureMeta& meta,
                            const std::vector<QWidget*>& content, QWidget* parent)
     : QWidget(parent), meta_(meta), frame_(new QVBoxLayout(this)), scroll_(new QScrollArea), column_(nullptr) {
     setWindowTitle(qText(title));
     setAutoFillBackground(true);
-    DesignPalette::bindRoles(*this, {{QPalette::Window, DesignPalette::canvas},
-                                     {QPalette::Base, DesignPalette::canvas},
-                                     {QPalette::WindowText, DesignPalette::ink},
-                                     {QPalette::Text, DesignPalette::ink},
-                                     {QPalette::ButtonText, DesignPalette::ink}});
+    PaletteBinding::bindRoles(*this, {{QPalette::Window, Models::DesignPalette::canvas},
+                                     {QPalette::Base, Models::DesignPalette::canvas},
+                                     {QPalette::WindowText, Models::DesignPalette::ink},
+                                     {QPalette::Text, Models::DesignPalette::ink},
+                                     {QPalette::ButtonText, Models::DesignPalette::ink}});
 
     frame_->setContentsMargins(0, 0, 0, 0);
     frame_->setSpacing(0);

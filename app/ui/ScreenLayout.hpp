@@ -15,7 +15,7 @@ class QVBoxLayout;
 // background. The screen's navigation title is its window title.
 class ScreenLayout : public QWidget {
 public:
-    ScreenLayout(const std::string& title, const std::string& identifier, const FixtureMeta& meta,
+    ScreenLayout(const std::string& title, const std::string& identifier, const Models::FixtureMeta& meta,
                  const std::vector<QWidget*>& content, QWidget* parent = nullptr);
 
     // Adds a view to the column at `index` among its views (at the end when out of range); with
@@ -31,7 +31,7 @@ public:
 private:
     void placeCollectionStatus();
 
-    FixtureMeta meta_;
+    Models::FixtureMeta meta_;
     QVBoxLayout* frame_;
     QWidget* status_ = nullptr;
     QScrollArea* scroll_;

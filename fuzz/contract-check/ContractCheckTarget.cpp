@@ -95,7 +95,7 @@ void readBody(std::string_view operationId, std::string_view bytes) {
     if (!figuresAreObjects(body)) return;
     if (operationId == "listPayouts" && !payoutsAreKeyedRecords(*body.ifObject())) return;
     try {
-        (void)ScreenData::convertPayload<DisplayModel>(record);
+        (void)Models::ScreenData::convertPayload<DisplayModel>(record);
     } catch (const std::exception&) {
         Fuzz::lawBroken("a body that passed the contract check converts to its display model");
     }
@@ -105,9 +105,9 @@ constexpr std::array<std::string_view, 6> operationIds{
     "listPortfolios", "getPortfolio", "getHolding", "listTrades", "listPayouts", "getDataStatus",
 };
 constexpr std::array<void (*)(std::string_view, std::string_view), operationIds.size()> readers{
-    readBody<Schemas::Portfolios, PortfolioList>,     readBody<Schemas::Overview, Overview>,
-    readBody<Schemas::HoldingDetail, HoldingFixture>, readBody<Schemas::Trades, TradesFixture>,
-    readBody<Schemas::Payouts, PayoutsFixture>,       readBody<Schemas::DataStatus, StatusFixture>,
+    readBody<Schemas::Portfolios, Models::PortfolioList>,     readBody<Schemas::Overview, Models::Overview>,
+    readBody<Schemas::HoldingDetail, Models::HoldingFixture>, readBody<Schemas::Trades, Models::TradesFixture>,
+    readBody<Schemas::Payouts, Models::PayoutsFixture>,       readBody<Schemas::DataStatus, Models::StatusFixture>,
 };
 
 }  // namespace

@@ -28,9 +28,9 @@ QLabel* styled(QLabel* label, const QFont& font) {
 }
 
 std::vector<QWidget*> holdingContent(ScreenModel& model, const std::shared_ptr<SessionReads>& session,
-                                     const std::string& portfolioID, const Holding& holding) {
+                                     const std::string& portfolioID, const Models::Holding& holding) {
     QLabel* subtitle = plainLabel(qText(holding.displaySubtitle()));
-    DesignPalette::bindForeground(*subtitle, DesignPalette::inkMuted);
+    PaletteBinding::bindForeground(*subtitle, Models::DesignPalette::inkMuted);
     return {
         identified(styled(plainLabel(qText(holding.displayTitle())), textFont(TextStyle::title2, QFont::Bold)),
                    "holding.label"),
@@ -51,10 +51,10 @@ std::vector<QWidget*> holdingContent(ScreenModel& model, const std::shared_ptr<S
     };
 }
 
-QWidget* sourceCard(const SourceStatus& status) {
+QWidget* sourceCard(const Models::SourceStatus& status) {
     const std::string name = status.sourceDisplayName();
     const std::string identifier = "status.source." + name;
-    auto* card = new RoundedBox(DesignPalette::surface, 10);
+    auto* card = new RoundedBox(Models::DesignPalette::surface, 10);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* lines = new QVBoxLayout(card);
     lines->setContentsMargins(16, 16, 16, 16);
@@ -68,11 +68,11 @@ QWidget* sourceCard(const SourceStatus& status) {
     return card;
 }
 
-std::vector<QWidget*> statusContent(const StatusFixture& fixture) {
+std::vector<QWidget*> statusContent(const Models::StatusFixture& fixture) {
     std::vector<QWidget*> content{identified(
         plainLabel(QStringLiteral("Collected: ") + abbreviatedDateAndTime(fixture.meta.collectedAt)),
         "status.collectedAt")};
-    for (const SourceStatus& status : fixture.sources) {
+    for (const Models::SourceStatus& status : fixture.sources) {
         content.push_back(sourceCard(status));
     }
     content.push_back(identified(plainLabel(QStringLiteral("Held back: ") + QString::number(fixture.heldBack)),
@@ -85,9 +85,9 @@ std::vector<QWidget*> statusContent(const StatusFixture& fixture) {
 }  // namespace
 
 HoldingScreen::HoldingScreen(ScreenModel& model, std::shared_ptr<SessionReads> session, std::string portfolioID,
-                             const HoldingFixture& detail, QWidget* parent)
+                             const Models::HoldingFixture& detail, QWidget* parent)
     : ScreenLayout("Holding", "screen.holding", detail.meta, holdingContent(model, session, portfolioID, detail.holding),
                    parent) {}
 
-DataStatusScreen::DataStatusScreen(const StatusFixture& fixture, QWidget* parent)
+DataStatusScreen::DataStatusScreen(const Models::StatusFixture& fixture, QWidget* parent)
     : ScreenLayout("Data status", "screen.status", fixture.meta, statusContent(fixture), parent) {}

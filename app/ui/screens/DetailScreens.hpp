@@ -15,12 +15,12 @@ class SessionReads;
 class HoldingScreen final : public ScreenLayout {
 public:
     HoldingScreen(ScreenModel& model, std::shared_ptr<SessionReads> session, std::string portfolioID,
-                  const HoldingFixture& detail, QWidget* parent = nullptr);
+                  const Models::HoldingFixture& detail, QWidget* parent = nullptr);
 };
 
 // The content of the "Data status" tab: when the data was collected, one card per source with its
 // state, reason and when it was last observed, and how many records were held back or excluded.
 class DataStatusScreen final : public ScreenLayout {
 public:
-    explicit DataStatusScreen(const StatusFixture& fixture, QWidget* parent = nullptr);
+    explicit DataStatusScreen(const Models::StatusFixture& fixture, QWidget* parent = nullptr);
 };

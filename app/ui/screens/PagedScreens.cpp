@@ -189,7 +189,7 @@ void PagedScreen<Paging>::fetchNextPage(std::stop_token stop) {
             // The page is converted here too, so the GUI thread only checks and merges it; a
             // conversion failure ends the load as a failed read would.
             auto next = std::make_shared<Page>(
-                ScreenData::convertPayload<Page>(Paging::read(*session, portfolioID, holdingID, cursor, stop)));
+                Models::ScreenData::convertPayload<Page>(Paging::read(*session, portfolioID, holdingID, cursor, stop)));
             return [screen, recorder, next, stop, heldVersion] {
                 // Run once: the page is handed to the screen.
                 if (screen) {
@@ -262,7 +262,7 @@ QLabel* line(std::string_view text, const std::string& identifier = {}) {
 }
 
 QLabel* headline(std::span<const std::string_view> pieces, const std::string& identifier) {
-    QLabel* label = line(joinPieces(pieces), identifier);
+    QLabel* label = line(Models::joinPieces(pieces), identifier);
     label->setFont(textFont(TextStyle::headline));
     return label;
 }
@@ -284,7 +284,7 @@ PayoutsPaging::Record PayoutsPaging::read(SessionReads& session, const std::stri
     return session.payouts(portfolioID, holdingID, cursor, std::move(stop));
 }
 
-QWidget* TradesPaging::row(const Trade& trade) {
+QWidget* TradesPaging::row(const Models::Trade& trade) {
     const std::string base = "trades.row." + trade.id;
     const std::array<std::string_view, 3> pieces{orUnavailable(trade.transactionType), orUnavailable(trade.symbol),
                                                  orUnavailable(trade.market)};
@@ -298,7 +298,7 @@ QWidget* TradesPaging::row(const Trade& trade) {
                          });
 }
 
-QWidget* PayoutsPaging::row(const Payout& payout) {
+QWidget* PayoutsPaging::row(const Models::Payout& payout) {
     const std::string base = (payout.keyed ? "payouts.row." : "payouts.row.set.") + payout.rowIdentifier;
     const std::array<std::string_view, 2> pieces{orUnavailable(payout.symbol), orUnavailable(payout.market)};
     auto* row = new Stack(10, {headline(pieces, base), line(orUnavailable(payout.paidOn))});

@@ -55,7 +55,7 @@ protected:
     [[nodiscard]] virtual bool hasPage() const = 0;
     [[nodiscard]] virtual bool hasNextCursor() const = 0;
     [[nodiscard]] virtual std::size_t itemCount() const = 0;
-    [[nodiscard]] virtual const FixtureMeta& pageMeta() const = 0;
+    [[nodiscard]] virtual const Models::FixtureMeta& pageMeta() const = 0;
     [[nodiscard]] virtual std::vector<QWidget*> rows(std::size_t from) const = 0;
     virtual void dropPage() = 0;
     // Starts the read of the page after the held one, and its conversion, off the GUI thread; the
@@ -90,7 +90,7 @@ template <class Paging>
 class PagedScreen final : public PagedScreenBase {
 public:
     using Item = typename Paging::Item;
-    using Page = PagedFixture<Item>;
+    using Page = Models::PagedFixture<Item>;
 
     PagedScreen(ScreenModel& model, std::shared_ptr<SessionReads> session, std::string portfolioID,
                 std::optional<std::string> holdingID, QWidget* parent = nullptr);
@@ -102,7 +102,7 @@ private:
     [[nodiscard]] bool hasPage() const override { return page_.has_value(); }
     [[nodiscard]] bool hasNextCursor() const override { return page_ && page_->nextCursor.has_value(); }
     [[nodiscard]] std::size_t itemCount() const override { return page_ ? page_->items.size() : 0; }
-    [[nodiscard]] const FixtureMeta& pageMeta() const override { return page_->meta; }
+    [[nodiscard]] const Models::FixtureMeta& pageMeta() const override { return page_->meta; }
     [[nodiscard]] std::vector<QWidget*> rows(std::size_t from) const override;
     void dropPage() override { page_.reset(); }
     void fetchNextPage(std::stop_token stop) override;
@@ -115,25 +115,25 @@ private:
 };
 
 struct TradesPaging {
-    using Item = Trade;
+    using Item = Models::Trade;
     using Record = Components::Schemas::Trades;
     static const PagedListTexts texts;
     static Record read(SessionReads& session, const std::string& portfolioID,
                        const std::optional<std::string>& holdingID, const std::optional<std::string>& cursor,
                        std::stop_token stop);
     // Headline, date and state lines, then the quantity, price and value cards.
-    static QWidget* row(const Trade& trade);
+    static QWidget* row(const Models::Trade& trade);
 };
 
 struct PayoutsPaging {
-    using Item = Payout;
+    using Item = Models::Payout;
     using Record = Components::Schemas::Payouts;
     static const PagedListTexts texts;
     static Record read(SessionReads& session, const std::string& portfolioID,
                        const std::optional<std::string>& holdingID, const std::optional<std::string>& cursor,
                        std::stop_token stop);
     // Headline and date lines, the note of an unkeyed payout, then the amount card.
-    static QWidget* row(const Payout& payout);
+    static QWidget* row(const Models::Payout& payout);
 };
 
 using TradesScreen = PagedScreen<TradesPaging>;

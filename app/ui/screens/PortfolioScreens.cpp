@@ -32,7 +32,7 @@ QLabel* identifiedHeading(const std::string& text, const char* identifier) {
 }
 
 QLabel* mutedLabel(QLabel* label) {
-    DesignPalette::bindForeground(*label, DesignPalette::inkMuted);
+    PaletteBinding::bindForeground(*label, Models::DesignPalette::inkMuted);
     return label;
 }
 
@@ -44,26 +44,26 @@ QWidget* accessLostNote(const std::string& identifier) {
 
 QWidget* overviewLoader(ScreenModel& model, const std::shared_ptr<SessionReads>& session,
                         const std::string& portfolioID) {
-    return new RemoteScreen<Overview>(
+    return new RemoteScreen<Models::Overview>(
         model,
-        convertedLoad<Overview>(
+        convertedLoad<Models::Overview>(
             [session, portfolioID](std::stop_token stop) { return session->portfolio(portfolioID, stop); }),
-        [&model, session](const Overview& overview) { return new OverviewScreen(model, session, overview); });
+        [&model, session](const Models::Overview& overview) { return new OverviewScreen(model, session, overview); });
 }
 
 QWidget* holdingLoader(ScreenModel& model, const std::shared_ptr<SessionReads>& session,
                        const std::string& portfolioID, const std::string& holdingID) {
-    return new RemoteScreen<HoldingFixture>(
+    return new RemoteScreen<Models::HoldingFixture>(
         model,
-        convertedLoad<HoldingFixture>([session, portfolioID, holdingID](std::stop_token stop) {
+        convertedLoad<Models::HoldingFixture>([session, portfolioID, holdingID](std::stop_token stop) {
             return session->holding(holdingID, portfolioID, stop);
         }),
-        [&model, session, portfolioID](const HoldingFixture& detail) {
+        [&model, session, portfolioID](const Models::HoldingFixture& detail) {
             return new HoldingScreen(model, session, portfolioID, detail);
         });
 }
 
-QWidget* portfolioRow(ScreenModel& model, const std::shared_ptr<SessionReads>& session, const PortfolioRow& row) {
+QWidget* portfolioRow(ScreenModel& model, const std::shared_ptr<SessionReads>& session, const Models::PortfolioRow& row) {
     const std::string p = "portfolios.row." + row.id;
     auto* stack = new Stack(12);
     stack->add(new ScreenLink(row.name, p, [&model, session, id = row.id] { return overviewLoader(model, session, id); }));
@@ -78,15 +78,15 @@ QWidget* portfolioRow(ScreenModel& model, const std::shared_ptr<SessionReads>& s
 }
 
 std::vector<QWidget*> portfolioRows(ScreenModel& model, const std::shared_ptr<SessionReads>& session,
-                                    const PortfolioList& portfolios) {
+                                    const Models::PortfolioList& portfolios) {
     std::vector<QWidget*> rows;
-    for (const PortfolioRow& row : portfolios.items) {
+    for (const Models::PortfolioRow& row : portfolios.items) {
         rows.push_back(portfolioRow(model, session, row));
     }
     return rows;
 }
 
-QWidget* cashSection(const std::vector<Overview::Cash>& cash) {
+QWidget* cashSection(const std::vector<Models::Overview::Cash>& cash) {
     auto* section = new Stack(8, {styledLabel("Cash", TextStyle::headline)});
     if (cash.empty()) {
         auto* notice = new Stack(8, {plainLabel(QStringLiteral("No cash rows supplied"))});
@@ -102,7 +102,7 @@ QWidget* cashSection(const std::vector<Overview::Cash>& cash) {
 }
 
 QWidget* holdingRow(ScreenModel& model, const std::shared_ptr<SessionReads>& session,
-                    const std::string& portfolioID, const Holding& holding) {
+                    const std::string& portfolioID, const Models::Holding& holding) {
     const std::string h = "overview.holding." + holding.id;
     auto* row = new Stack(8);
     row->add(new ScreenLink(holding.displayTitle(), h, [&model, session, portfolioID, id = holding.id] {
@@ -118,10 +118,10 @@ QWidget* holdingRow(ScreenModel& model, const std::shared_ptr<SessionReads>& ses
 }
 
 QWidget* holdingsSection(ScreenModel& model, const std::shared_ptr<SessionReads>& session,
-                         const Overview& overview) {
+                         const Models::Overview& overview) {
     const std::string& portfolioID = overview.portfolio.id;
     auto* section = new Stack(12, {identifiedHeading("Holdings", "overview.holdings")});
-    for (const Holding& holding : overview.holdings) {
+    for (const Models::Holding& holding : overview.holdings) {
         section->add(holdingRow(model, session, portfolioID, holding));
     }
     section->add(new ScreenLink("Trades", "overview.trades", [&model, session, portfolioID] {
@@ -134,7 +134,7 @@ QWidget* holdingsSection(ScreenModel& model, const std::shared_ptr<SessionReads>
 }
 
 std::vector<QWidget*> overviewSections(ScreenModel& model, const std::shared_ptr<SessionReads>& session,
-                                       const Overview& overview) {
+                                       const Models::Overview& overview) {
     std::vector<QWidget*> sections;
     if (overview.portfolio.accessLost) {
         sections.push_back(accessLostNote("overview.accessLost"));
@@ -150,16 +150,16 @@ std::vector<QWidget*> overviewSections(ScreenModel& model, const std::shared_ptr
 }  // namespace
 
 PortfoliosScreen::PortfoliosScreen(ScreenModel& model, std::shared_ptr<SessionReads> session,
-                                   const PortfolioList& portfolios, QWidget* parent)
+                                   const Models::PortfolioList& portfolios, QWidget* parent)
     : ScreenLayout("Portfolios", "portfolios.list", portfolios.meta, portfolioRows(model, session, portfolios),
                    parent) {}
 
-OverviewScreen::OverviewScreen(ScreenModel& model, std::shared_ptr<SessionReads> session, const Overview& overview,
+OverviewScreen::OverviewScreen(ScreenModel& model, std::shared_ptr<SessionReads> session, const Models::Overview& overview,
                                QWidget* parent)
     : ScreenLayout(overview.portfolio.name, "screen.overview", overview.meta,
                    overviewSections(model, session, overview), parent) {}
 
-std::vector<std::string> SettingsView::lines(const ReportSettings& settings) {
+std::vector<std::string> SettingsView::lines(const Models::ReportSettings& settings) {
     auto orUnavailable = [](const std::optional<std::string>& text) { return text.value_or("Unavailable"); };
     auto yesNo = [](bool flag) { return std::string(flag ? "Yes" : "No"); };
     return {
@@ -173,12 +173,12 @@ std::vector<std::string> SettingsView::lines(const ReportSettings& settings) {
     };
 }
 
-SettingsView::SettingsView(const ReportSettings& settings, QWidget* parent) : QWidget(parent) {
+SettingsView::SettingsView(const Models::ReportSettings& settings, QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     setObjectName(QStringLiteral("overview.settings"));
-    DesignPalette::bindForeground(*this, DesignPalette::inkMuted);
+    PaletteBinding::bindForeground(*this, Models::DesignPalette::inkMuted);
     const std::vector<std::string> texts = lines(settings);
     QStringList spoken;
     for (std::size_t line = 0; line < texts.size(); ++line) {
@@ -189,7 +189,7 @@ SettingsView::SettingsView(const ReportSettings& settings, QWidget* parent) : QW
     setAccessibleName(spoken.join(QStringLiteral(", ")));
 }
 
-PerformanceView::PerformanceView(const Performance& performance, QWidget* parent) : QWidget(parent) {
+PerformanceView::PerformanceView(const Models::Performance& performance, QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -197,7 +197,7 @@ PerformanceView::PerformanceView(const Performance& performance, QWidget* parent
     const FigureOptions noOptions;
     const struct {
         const char* title;
-        const Figure& figure;
+        const Models::Figure& figure;
         const char* field;
         const FigureOptions& options;
     } cards[] = {

@@ -14,7 +14,7 @@ class SessionReads;
 // overview loads only once it is shown.
 class PortfoliosScreen final : public ScreenLayout {
 public:
-    PortfoliosScreen(ScreenModel& model, std::shared_ptr<SessionReads> session, const PortfolioList& portfolios,
+    PortfoliosScreen(ScreenModel& model, std::shared_ptr<SessionReads> session, const Models::PortfolioList& portfolios,
                      QWidget* parent = nullptr);
 };
 
@@ -22,22 +22,22 @@ public:
 // screen), links to the portfolio's trades and payouts, report settings and performance.
 class OverviewScreen final : public ScreenLayout {
 public:
-    OverviewScreen(ScreenModel& model, std::shared_ptr<SessionReads> session, const Overview& overview,
+    OverviewScreen(ScreenModel& model, std::shared_ptr<SessionReads> session, const Models::Overview& overview,
                    QWidget* parent = nullptr);
 };
 
 // The report settings as six lines, read out as one element.
 class SettingsView final : public QWidget {
 public:
-    explicit SettingsView(const ReportSettings& settings, QWidget* parent = nullptr);
+    explicit SettingsView(const Models::ReportSettings& settings, QWidget* parent = nullptr);
 
     // The six lines, top to bottom; absent dates read "Unavailable".
-    [[nodiscard]] static std::vector<std::string> lines(const ReportSettings& settings);
+    [[nodiscard]] static std::vector<std::string> lines(const Models::ReportSettings& settings);
 };
 
 // The performance heading and its eight figure cards. Whether the figures are verified is not
 // shown.
 class PerformanceView final : public QWidget {
 public:
-    explicit PerformanceView(const Performance& performance, QWidget* parent = nullptr);
+    explicit PerformanceView(const Models::Performance& performance, QWidget* parent = nullptr);
 };

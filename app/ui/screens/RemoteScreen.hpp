@@ -139,7 +139,7 @@ private:
 template <class Value, class Read>
 [[nodiscard]] typename RemoteScreen<Value>::Load convertedLoad(Read read) {
     return [read = std::move(read)](std::stop_token stop) -> std::function<Value()> {
-        auto value = std::make_shared<Value>(ScreenData::convertPayload<Value>(read(stop)));
+        auto value = std::make_shared<Value>(Models::ScreenData::convertPayload<Value>(read(stop)));
         // Run once, by the screen or for a screen that is gone.
         return [value] { return std::move(*value); };
     };

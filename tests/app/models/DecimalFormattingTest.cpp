@@ -46,14 +46,14 @@ TEST(FormatDecimal, GivesTwoDecimalsRoundedHalfAwayFromZeroOnTheThirdDecimal) {
     };
     for (const auto& [input, expected] : cases) {
         SCOPED_TRACE(input);
-        EXPECT_EQ(formatDecimal(input), expected);
+        EXPECT_EQ(Models::formatDecimal(input), expected);
     }
 }
 
 TEST(FormatDecimal, ReadsTextWithoutDigitsAsZero) {
     for (const char* input : {"", "-", ".", "...", "-."}) {
         SCOPED_TRACE(input);
-        EXPECT_EQ(formatDecimal(input), "0.00");
+        EXPECT_EQ(Models::formatDecimal(input), "0.00");
     }
 }
 
@@ -67,7 +67,7 @@ TEST(FormatDecimal, IgnoresEmptyPiecesAndNeverUsesAThirdOne) {
     };
     for (const auto& [input, expected] : cases) {
         SCOPED_TRACE(input);
-        EXPECT_EQ(formatDecimal(input), expected);
+        EXPECT_EQ(Models::formatDecimal(input), expected);
     }
 }
 

@@ -16,7 +16,7 @@ using ModelDecoding::decodingFailure;
 
 struct DisplayCase {
     const char* name;
-    Figure::State state;
+    Models::Figure::State state;
     std::optional<std::string> value;
     std::optional<std::string> currency;
     std::string expected;
@@ -25,7 +25,7 @@ struct DisplayCase {
 class FigureDisplayText : public testing::TestWithParam<DisplayCase> {};
 
 TEST_P(FigureDisplayText, ShowsTwoDecimalsAndCurrencyOrMissing) {
-    Figure figure;
+    Models::Figure figure;
     figure.state = GetParam().state;
     figure.value = GetParam().value;
     figure.currency = GetParam().currency;
@@ -34,22 +34,22 @@ TEST_P(FigureDisplayText, ShowsTwoDecimalsAndCurrencyOrMissing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FigureDisplayText,
-    testing::Values(DisplayCase{"freshWithCurrency", Figure::State::fresh, "1.5", "EUR", "1.50 EUR"},
-                    DisplayCase{"freshWithoutCurrency", Figure::State::fresh, "1.5", std::nullopt, "1.50"},
-                    DisplayCase{"staleRounds", Figure::State::stale, "-2.675", "USD", "-2.68 USD"},
-                    DisplayCase{"emptyCurrencyLeavesTrailingBlank", Figure::State::fresh, "3", "", "3.00 "},
-                    DisplayCase{"missingEvenWithValue", Figure::State::missing, "1.5", "EUR", "Missing"},
-                    DisplayCase{"freshWithoutValue", Figure::State::fresh, std::nullopt, "EUR", "Missing"},
-                    DisplayCase{"staleWithoutValue", Figure::State::stale, std::nullopt, std::nullopt, "Missing"}),
+    testing::Values(DisplayCase{"freshWithCurrency", Models::Figure::State::fresh, "1.5", "EUR", "1.50 EUR"},
+                    DisplayCase{"freshWithoutCurrency", Models::Figure::State::fresh, "1.5", std::nullopt, "1.50"},
+                    DisplayCase{"staleRounds", Models::Figure::State::stale, "-2.675", "USD", "-2.68 USD"},
+                    DisplayCase{"emptyCurrencyLeavesTrailingBlank", Models::Figure::State::fresh, "3", "", "3.00 "},
+                    DisplayCase{"missingEvenWithValue", Models::Figure::State::missing, "1.5", "EUR", "Missing"},
+                    DisplayCase{"freshWithoutValue", Models::Figure::State::fresh, std::nullopt, "EUR", "Missing"},
+                    DisplayCase{"staleWithoutValue", Models::Figure::State::stale, std::nullopt, std::nullopt, "Missing"}),
     TestSupport::CaseName{});
 
 TEST(FigureDecoding, ReadsItsKeysAndIgnoresOthers) {
-    const Figure figure = decode<Figure>(
+    const Models::Figure figure = decode<Models::Figure>(
         R"({"value":"12.5","currency":"EUR","state":"stale","stateReason":"late_source",)"
         R"("observedAt":"2024-05-01T12:34:56.250Z","source":"broker","precision":2,"extra":{"a":[1]}})");
     EXPECT_EQ(figure.value, "12.5");
     EXPECT_EQ(figure.currency, "EUR");
-    EXPECT_EQ(figure.state, Figure::State::stale);
+    EXPECT_EQ(figure.state, Models::Figure::State::stale);
     EXPECT_EQ(figure.stateReason, "late_source");
     EXPECT_EQ(figure.observedAt, Time::instantFromMilliseconds(1714566896250));
     EXPECT_EQ(figure.source, "broker");
@@ -60,20 +60,20 @@ TEST(FigureDecoding, TakesMissingOrNullOptionalKeysAsAbsent) {
                              R"({"value":null,"currency":null,"state":"missing","stateReason":"no_data",)"
                              R"("observedAt":null,"source":null})"}) {
         SCOPED_TRACE(json);
-        const Figure figure = decode<Figure>(json);
+        const Models::Figure figure = decode<Models::Figure>(json);
         EXPECT_EQ(figure.value, std::nullopt);
         EXPECT_EQ(figure.currency, std::nullopt);
         EXPECT_EQ(figure.observedAt, std::nullopt);
         EXPECT_EQ(figure.source, std::nullopt);
-        EXPECT_EQ(figure.state, Figure::State::missing);
+        EXPECT_EQ(figure.state, Models::Figure::State::missing);
     }
 }
 
 TEST(FigureDecoding, ReadsObservedAtWithOrWithoutFractionalSeconds) {
     for (const char* text : {"2024-05-01T12:34:56Z", "2024-05-01T12:34:56.000Z", "2024-05-01T14:34:56+02:00"}) {
         SCOPED_TRACE(text);
-        const Figure figure =
-            decode<Figure>(std::string(R"({"state":"fresh","stateReason":"","observedAt":")") + text + "\"}");
+        const Models::Figure figure =
+            decode<Models::Figure>(std::string(R"({"state":"fresh","stateReason":"","observedAt":")") + text + "\"}");
         EXPECT_EQ(figure.observedAt, Time::instantFromMilliseconds(1714566896000));
     }
 }
@@ -82,7 +82,7 @@ using ModelDecoding::Refusal;
 
 class FigureRefuses : public testing::TestWithParam<Refusal> {};
 
-TEST_P(FigureRefuses, WithKindAndPath) { ModelDecoding::expectRefusal<Figure>(GetParam()); }
+TEST_P(FigureRefuses, WithKindAndPath) { ModelDecoding::expectRefusal<Models::Figure>(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FigureRefuses,

@@ -30,14 +30,14 @@ TEST(FixtureMeta, IsStaleOnlyWhenMoreThanTwoHoursHavePassed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FixtureMeta meta;
+        Models::FixtureMeta meta;
         meta.collectedAt = now - c.age;
         EXPECT_EQ(meta.isStale(now), c.stale);
     }
 }
 
 TEST(FixtureMeta, KeepsAnyTierTextAndIgnoresOtherKeys) {
-    const FixtureMeta meta = ModelDecoding::decode<FixtureMeta>(
+    const Models::FixtureMeta meta = ModelDecoding::decode<Models::FixtureMeta>(
         R"({"dataTier":"staging","collectedAt":"2024-05-01T12:34:56Z","dataVersion":"v7","build":"x"})");
     EXPECT_EQ(meta.dataTier, "staging");
     EXPECT_EQ(meta.collectedAt, Time::instantFromMilliseconds(1714566896000));
@@ -56,7 +56,7 @@ TEST(FixtureMeta, RequiresItsThreeKeys) {
         }
         json += "}";
         SCOPED_TRACE(json);
-        const auto error = ModelDecoding::decodingFailure<FixtureMeta>(json);
+        const auto error = ModelDecoding::decodingFailure<Models::FixtureMeta>(json);
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind(), Kind::keyNotFound);
     }

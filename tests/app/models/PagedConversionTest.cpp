@@ -32,7 +32,7 @@ Record received(const std::string& body) {
 
 std::string optional(const std::optional<std::string>& text) { return text ? "\"" + *text + "\"" : "-"; }
 
-std::string described(const Figure& figure) {
+std::string described(const Models::Figure& figure) {
     std::ostringstream out;
     out << optional(figure.value) << ' ' << optional(figure.currency) << ' ' << static_cast<int>(figure.state) << " \""
         << figure.stateReason << "\" "
@@ -41,13 +41,13 @@ std::string described(const Figure& figure) {
     return out.str();
 }
 
-std::string described(const FixtureMeta& meta) {
+std::string described(const Models::FixtureMeta& meta) {
     return meta.dataTier + " " + std::to_string(Time::millisecondsSinceEpoch(meta.collectedAt)) + " " + meta.dataVersion;
 }
 
-std::string described(const TradesFixture& page) {
+std::string described(const Models::TradesFixture& page) {
     std::string out = described(page.meta) + " next " + optional(page.nextCursor) + "\n";
-    for (const Trade& trade : page.items) {
+    for (const Models::Trade& trade : page.items) {
         out += trade.id + " " + optional(trade.transactionDate) + " " + optional(trade.transactionType) + " " +
                optional(trade.symbol) + " " + optional(trade.market) + " " + optional(trade.tradeState) + "\n  " +
                described(trade.quantity) + "\n  " + described(trade.price) + "\n  " + described(trade.value) + "\n";
@@ -55,9 +55,9 @@ std::string described(const TradesFixture& page) {
     return out;
 }
 
-std::string described(const PayoutsFixture& page) {
+std::string described(const Models::PayoutsFixture& page) {
     std::string out = described(page.meta) + " next " + optional(page.nextCursor) + "\n";
-    for (const Payout& payout : page.items) {
+    for (const Models::Payout& payout : page.items) {
         out += optional(payout.id) + " " + (payout.setPosition ? std::to_string(*payout.setPosition) : "-") + " " +
                (payout.keyed ? "keyed " : "unkeyed ") + optional(payout.paidOn) + " " + optional(payout.symbol) + " " +
                optional(payout.market) + " " + payout.rowIdentifier + "\n  " + described(payout.amount) + "\n";
@@ -82,9 +82,9 @@ std::string outcome(const std::function<std::string()>& convert) {
 // From a record the screen keeps and from one it hands over alike.
 template <class Model, class Record>
 void expectTheRoundTripsModel(const Record& record) {
-    const std::string reference = outcome([&] { return described(ScreenData::roundTripConversion<Model>(record)); });
-    EXPECT_EQ(outcome([&] { return described(ScreenData::convertPayload<Model>(record)); }), reference);
-    EXPECT_EQ(outcome([&] { return described(ScreenData::convertPayload<Model>(Record(record))); }), reference);
+    const std::string reference = outcome([&] { return described(Models::ScreenData::roundTripConversion<Model>(record)); });
+    EXPECT_EQ(outcome([&] { return described(Models::ScreenData::convertPayload<Model>(record)); }), reference);
+    EXPECT_EQ(outcome([&] { return described(Models::ScreenData::convertPayload<Model>(Record(record))); }), reference);
 }
 
 const std::string meta = R"("meta":{"dataVersion":"v42","collectedAt":"2025-02-20T18:00:00Z","dataTier":"sandbox"})";
@@ -110,7 +110,7 @@ void PrintTo(const Page& page, std::ostream* out) { *out << page.name; }
 class TradesPages : public testing::TestWithParam<Page> {};
 
 TEST_P(TradesPages, ConvertAsTheRoundTripDoes) {
-    expectTheRoundTripsModel<TradesFixture>(received<Schemas::Trades>(GetParam().body));
+    expectTheRoundTripsModel<Models::TradesFixture>(received<Schemas::Trades>(GetParam().body));
 }
 
 // The demo portfolio's kinds of trade (every text, texts left out, stale and missing figures), and
@@ -152,18 +152,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TradesPages, RecordsMadeInCodeConvertAsTheRoundTripDoes) {
     Schemas::Trades page = received<Schemas::Trades>("{" + meta + R"(,"items":[)" + trade("t-1", figure("\"1\"")) + "]}");
-    expectTheRoundTripsModel<TradesFixture>(page);
+    expectTheRoundTripsModel<Models::TradesFixture>(page);
 
     // A collection time the contract's form writes but does not read back: year 10000.
     Schemas::Trades late = page;
     late.meta.collectedAt = Time::instantFromMilliseconds(253'402'300'800'000);
-    expectTheRoundTripsModel<TradesFixture>(late);
+    expectTheRoundTripsModel<Models::TradesFixture>(late);
 
     Schemas::Trades odd = page;
     odd.items[0].price.value1 = Json::Value(Json::Object{{"value", "1"}, {"state", "stale"}, {"stateReason", ""}});
     odd.items[0].value.value1 = Json::Value(true);
     odd.items[0].symbol = std::string("with\0nul", 8);
-    expectTheRoundTripsModel<TradesFixture>(odd);
+    expectTheRoundTripsModel<Models::TradesFixture>(odd);
 }
 
 std::string payout(const std::string& identity, const std::string& more = "") {
@@ -174,7 +174,7 @@ std::string payout(const std::string& identity, const std::string& more = "") {
 class PayoutsPages : public testing::TestWithParam<Page> {};
 
 TEST_P(PayoutsPages, ConvertAsTheRoundTripDoes) {
-    expectTheRoundTripsModel<PayoutsFixture>(received<Schemas::Payouts>(GetParam().body));
+    expectTheRoundTripsModel<Models::PayoutsFixture>(received<Schemas::Payouts>(GetParam().body));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -24,14 +24,14 @@ std::string tradeJson(const std::string& id, const std::string& more = "") {
 }
 
 TEST(TradesFixture, ReadsTradesInOrderWithTheirOptionalTexts) {
-    const TradesFixture page = decode<TradesFixture>(
+    const Models::TradesFixture page = decode<Models::TradesFixture>(
         R"({"meta":)" + metaJson + R"(,"nextCursor":"c2","items":[)" +
         tradeJson("t-2", R"(,"transactionDate":"2024-04-02","transactionType":"buy","symbol":"ABC",)"
                          R"("market":"XMKT","tradeState":"settled","fees":"0.1")") +
         "," + tradeJson("t-1", R"(,"symbol":null)") + "]}");
     EXPECT_EQ(page.nextCursor, "c2");
     ASSERT_EQ(page.items.size(), 2u);
-    const Trade& full = page.items[0];
+    const Models::Trade& full = page.items[0];
     EXPECT_EQ(full.id, "t-2");
     EXPECT_EQ(full.transactionDate, "2024-04-02");
     EXPECT_EQ(full.transactionType, "buy");
@@ -39,7 +39,7 @@ TEST(TradesFixture, ReadsTradesInOrderWithTheirOptionalTexts) {
     EXPECT_EQ(full.market, "XMKT");
     EXPECT_EQ(full.tradeState, "settled");
     EXPECT_EQ(full.value.displayText(), "1.50 EUR");
-    const Trade& bare = page.items[1];
+    const Models::Trade& bare = page.items[1];
     EXPECT_EQ(bare.id, "t-1");
     EXPECT_EQ(bare.transactionDate, std::nullopt);
     EXPECT_EQ(bare.transactionType, std::nullopt);
@@ -49,13 +49,13 @@ TEST(TradesFixture, ReadsTradesInOrderWithTheirOptionalTexts) {
 }
 
 TEST(TradesFixture, TheLastPageHasNoCursor) {
-    const TradesFixture page = decode<TradesFixture>(R"({"meta":)" + metaJson + R"(,"items":[]})");
+    const Models::TradesFixture page = decode<Models::TradesFixture>(R"({"meta":)" + metaJson + R"(,"items":[]})");
     EXPECT_TRUE(page.items.empty());
     EXPECT_EQ(page.nextCursor, std::nullopt);
 }
 
 TEST(TradesFixture, FailsOnATradeWithoutAFigure) {
-    ModelDecoding::expectRefusal<TradesFixture>({"secondTradeWithoutPrice",
+    ModelDecoding::expectRefusal<Models::TradesFixture>({"secondTradeWithoutPrice",
                                                  R"({"meta":)" + metaJson + R"(,"items":[)" + tradeJson("t-1") +
                                                      R"(,{"id":"t-2","quantity":)" + figureJson +
                                                      R"(,"value":)" + figureJson + "}]}",
@@ -78,7 +78,7 @@ struct Accepted {
 class PayoutIdentity : public testing::TestWithParam<Accepted> {};
 
 TEST_P(PayoutIdentity, GivesTheRowIdentifierAndKey) {
-    const Payout payout = decode<Payout>(payoutJson(GetParam().identity));
+    const Models::Payout payout = decode<Models::Payout>(payoutJson(GetParam().identity));
     EXPECT_EQ(payout.rowIdentifier, GetParam().rowIdentifier);
     EXPECT_EQ(payout.rowKey(), GetParam().rowKey);
 }
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
     TestSupport::CaseName{});
 
 TEST(Payout, ReadsItsOtherKeys) {
-    const Payout payout = decode<Payout>(payoutJson(R"("keyed":false,"setPosition":3,"note":"x")"));
+    const Models::Payout payout = decode<Models::Payout>(payoutJson(R"("keyed":false,"setPosition":3,"note":"x")"));
     EXPECT_FALSE(payout.keyed);
     EXPECT_EQ(payout.setPosition, 3);
     EXPECT_EQ(payout.id, std::nullopt);
@@ -124,7 +124,7 @@ TEST(PayoutsFixture, FailsAsAWholeWhenOnePayoutIsNeitherKeyedNorUnkeyed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto error = decodingFailure<PayoutsFixture>(
+        const auto error = decodingFailure<Models::PayoutsFixture>(
             R"({"meta":)" + metaJson + R"(,"items":[)" + payoutJson(R"("keyed":true,"id":"ok")") + "," +
             payoutJson(c.identity) + "]}");
         ASSERT_TRUE(error);
@@ -145,7 +145,7 @@ TEST(Payout, AMissingOrMistypedKeyFailsBeforeTheIdentityRule) {
          Kind::dataCorrupted, {"setPosition"}},
     };
     for (const auto& refusal : cases) {
-        ModelDecoding::expectRefusal<Payout>(refusal);
+        ModelDecoding::expectRefusal<Models::Payout>(refusal);
     }
 }
 

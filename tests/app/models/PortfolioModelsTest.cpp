@@ -46,7 +46,7 @@ std::string overviewJson(const std::string& settings, const std::string& cash, c
 }
 
 TEST(PortfolioList, ReadsRowsInOrderEachWithItsValue) {
-    const PortfolioList list = decode<PortfolioList>(
+    const Models::PortfolioList list = decode<Models::PortfolioList>(
         R"({"meta":)" + metaJson + R"(,"items":[)" +
         R"({"id":"p-2","name":"Second","currency":"EUR","accessLost":true,"value":)" + figureJson + "}," +
         R"({"id":"p-1","name":"First","currency":"USD","accessLost":false,"value":)" + figureJson + "}]}");
@@ -63,7 +63,7 @@ TEST(PortfolioList, ReadsRowsInOrderEachWithItsValue) {
 }
 
 TEST(Overview, ReadsEverySectionAndLeavesThePortfolioWithoutValue) {
-    const Overview overview = decode<Overview>(overviewJson(
+    const Models::Overview overview = decode<Models::Overview>(overviewJson(
         settingsJson, R"([{"id":"c-1","value":)" + figureJson + R"(,"verification":"verified"}])",
         "[" + holdingJson() + "]"));
     EXPECT_EQ(overview.portfolio.id, "p-1");
@@ -86,7 +86,7 @@ TEST(Overview, ReadsEverySectionAndLeavesThePortfolioWithoutValue) {
 }
 
 TEST(Overview, DecodesEmptyListsAndSettingsWithoutDates) {
-    const Overview overview = decode<Overview>(
+    const Models::Overview overview = decode<Models::Overview>(
         overviewJson(R"({"includeSales":false,"consolidated":true,"grouping":"market"})", "[]", "[]"));
     EXPECT_TRUE(overview.cash.empty());
     EXPECT_TRUE(overview.holdings.empty());
@@ -113,12 +113,12 @@ TEST(Overview, FailsWhereARequiredKeyIsMissing) {
         {"holdingsNotAList", overviewJson(settingsJson, "[]", "{}"), Kind::typeMismatch, {"holdings"}},
     };
     for (const auto& refusal : cases) {
-        ModelDecoding::expectRefusal<Overview>(refusal);
+        ModelDecoding::expectRefusal<Models::Overview>(refusal);
     }
 }
 
 TEST(HoldingFixture, ReadsTheHoldingAndAnEmptyLabel) {
-    const HoldingFixture fixture = decode<HoldingFixture>(R"({"meta":)" + metaJson + R"(,"holding":)" +
+    const Models::HoldingFixture fixture = decode<Models::HoldingFixture>(R"({"meta":)" + metaJson + R"(,"holding":)" +
                                                           holdingJson("{}") + "}");
     EXPECT_EQ(fixture.meta.dataTier, "sandbox");
     EXPECT_EQ(fixture.holding.id, "h-1");
@@ -140,7 +140,7 @@ struct HeadingCase {
 class HoldingHeading : public testing::TestWithParam<HeadingCase> {};
 
 TEST_P(HoldingHeading, FallsBackFromNameToCodeToIdAndJoinsCodeAndMarket) {
-    Holding holding;
+    Models::Holding holding;
     holding.id = "h-9";
     holding.label = {GetParam().code, GetParam().market, GetParam().labelName};
     EXPECT_EQ(holding.displayTitle(), GetParam().title);

@@ -142,7 +142,7 @@ TEST(ConvertPayload, RewritesTypedDatesInTheContractForm) {
         R"("observedAt":"2024-05-01T14:34:56.5+02:00"},)"
         R"({"source":"c.json","scope":"s","stateReason":"","settingsLabel":"l","state":"missing"}],)"
         R"("heldBack":1,"excluded":2,"outsideClaim":[{"scope":"s","source":"x","settingsLabel":"l","field":"f"}]})");
-    const auto fixture = ScreenData::convertPayload<StatusFixture>(record);
+    const auto fixture = Models::ScreenData::convertPayload<Models::StatusFixture>(record);
 
     EXPECT_EQ(fixture.meta.collectedAt, Time::instantFromMilliseconds(1714566896000));
     EXPECT_EQ(fixture.meta.dataTier, "synthetic");
@@ -163,14 +163,14 @@ TEST(ConvertPayload, PassesFreeFormFiguresThroughAsReceived) {
         R"({"meta":)" + meta + R"(,"nextCursor":"next","items":[)" +
         trade("t-1", figure(R"(,"observedAt":"2024-05-01T12:34:56Z","source":"broker")")) + "," +
         trade("t-2", figure(R"(,"observedAt":"2024-05-01T12:34:56.250Z")")) + "]}");
-    const auto page = ScreenData::convertPayload<TradesFixture>(record);
+    const auto page = Models::ScreenData::convertPayload<Models::TradesFixture>(record);
 
     EXPECT_EQ(page.nextCursor, "next");
     ASSERT_EQ(page.items.size(), 2u);
     EXPECT_EQ(page.items[0].id, "t-1");
     EXPECT_EQ(page.items[0].transactionType, std::nullopt);
     EXPECT_EQ(page.items[0].quantity.displayText(), "2.68 EUR");
-    EXPECT_EQ(page.items[0].quantity.state, Figure::State::stale);
+    EXPECT_EQ(page.items[0].quantity.state, Models::Figure::State::stale);
     EXPECT_EQ(page.items[0].quantity.source, "broker");
     EXPECT_EQ(page.items[0].quantity.observedAt, Time::instantFromMilliseconds(1714566896000));
     EXPECT_EQ(page.items[1].quantity.observedAt, Time::instantFromMilliseconds(1714566896250));
@@ -180,7 +180,7 @@ TEST(ConvertPayload, PassesAFigureDateTheTranscoderRefusesOnAsItsFailure) {
     const auto record = received<TradesRecord>(R"({"meta":)" + meta + R"(,"items":[)" +
                                                trade("t-1", figure(R"(,"observedAt":"2024-05-01")")) + "]}");
     try {
-        (void)ScreenData::convertPayload<TradesFixture>(record);
+        (void)Models::ScreenData::convertPayload<Models::TradesFixture>(record);
         FAIL() << "converted";
     } catch (const ClientFailure& failure) {
         EXPECT_EQ(failure, ClientFailure::invalidResponse);
@@ -210,7 +210,7 @@ TEST(ConvertPayload, ReportsAModelFailureWithItsKindAndPath) {
         SCOPED_TRACE(c.name);
         const auto record = received<PayoutsRecord>(c.body);
         try {
-            (void)ScreenData::convertPayload<PayoutsFixture>(record);
+            (void)Models::ScreenData::convertPayload<Models::PayoutsFixture>(record);
             ADD_FAILURE() << "converted";
         } catch (const Json::DecodingError& error) {
             EXPECT_EQ(error.kind(), c.kind);
@@ -225,7 +225,7 @@ TEST(ConvertPayload, ReportsAFigureStateOutsideTheThreeAtItsPath) {
         received<TradesRecord>(R"({"meta":)" + meta + R"(,"items":[)" + trade("t-1", figure()) + "," +
                                trade("t-2", R"({"value":"1","state":"unknown","stateReason":""})") + "]}");
     try {
-        (void)ScreenData::convertPayload<TradesFixture>(record);
+        (void)Models::ScreenData::convertPayload<Models::TradesFixture>(record);
         FAIL() << "converted";
     } catch (const Json::DecodingError& error) {
         EXPECT_EQ(error.kind(), Kind::dataCorrupted);

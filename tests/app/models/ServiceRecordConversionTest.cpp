@@ -42,7 +42,7 @@ Record record(const std::string& body) {
 }
 
 TEST(ServiceRecordConversion, PortfoliosBecomeRowsWithValues) {
-    const auto list = ScreenData::convertPayload<PortfolioList>(record<Schemas::Portfolios>(
+    const auto list = Models::ScreenData::convertPayload<Models::PortfolioList>(record<Schemas::Portfolios>(
         "{" + meta + R"(,"items":[{"id":"p1","name":"Pension","currency":"EUR","accessLost":true,"value":)" +
         figure("1000.00", "EUR") + "}]}"));
     ASSERT_EQ(list.items.size(), 1u);
@@ -53,7 +53,7 @@ TEST(ServiceRecordConversion, PortfoliosBecomeRowsWithValues) {
 }
 
 TEST(ServiceRecordConversion, AnOverviewsPortfolioHasNoValue) {
-    const auto overview = ScreenData::convertPayload<Overview>(record<Schemas::Overview>(
+    const auto overview = Models::ScreenData::convertPayload<Models::Overview>(record<Schemas::Overview>(
         "{" + meta + R"(,"portfolio":{"id":"p1","name":"Pension","currency":"EUR","accessLost":false},)" +
         R"("settings":{"includeSales":true,"consolidated":false,"grouping":"market"},"totalValue":)" +
         figure("1000.00", "EUR") + R"(,"cash":[{"id":"c1","value":)" + figure("10.00", "EUR") +
@@ -68,17 +68,17 @@ TEST(ServiceRecordConversion, AnOverviewsPortfolioHasNoValue) {
 
 TEST(ServiceRecordConversion, HoldingTradesAndPayoutsConvert) {
     const auto holdingFixture =
-        ScreenData::convertPayload<HoldingFixture>(record<Schemas::HoldingDetail>("{" + meta + R"(,"holding":)" + holding("h7") + "}"));
+        Models::ScreenData::convertPayload<Models::HoldingFixture>(record<Schemas::HoldingDetail>("{" + meta + R"(,"holding":)" + holding("h7") + "}"));
     EXPECT_EQ(holdingFixture.holding.id, "h7");
 
-    const auto trades = ScreenData::convertPayload<TradesFixture>(record<Schemas::Trades>(
+    const auto trades = Models::ScreenData::convertPayload<Models::TradesFixture>(record<Schemas::Trades>(
         "{" + meta + R"(,"items":[{"id":"t1","quantity":)" + figure("1") + R"(,"price":)" + figure("2") +
         R"(,"value":)" + figure("2") + R"(}],"nextCursor":"c2"})"));
     ASSERT_EQ(trades.items.size(), 1u);
     EXPECT_EQ(trades.nextCursor, "c2");
     EXPECT_FALSE(trades.items[0].symbol.has_value());
 
-    const auto payouts = ScreenData::convertPayload<PayoutsFixture>(record<Schemas::Payouts>(
+    const auto payouts = Models::ScreenData::convertPayload<Models::PayoutsFixture>(record<Schemas::Payouts>(
         "{" + meta + R"(,"items":[{"id":"d1","keyed":true,"setPosition":null,"paidOn":null,"symbol":"ABC",)" +
         R"("market":"","amount":)" + figure("3.10", "EUR") + R"(},{"id":null,"keyed":false,"setPosition":2,)" +
         R"("paidOn":"2025-02-01","symbol":null,"market":null,"amount":)" + missing + "}]}"));
@@ -88,7 +88,7 @@ TEST(ServiceRecordConversion, HoldingTradesAndPayoutsConvert) {
 }
 
 TEST(ServiceRecordConversion, ADataStatusSourceGetsItsDateInTheWrittenForm) {
-    const auto status = ScreenData::convertPayload<StatusFixture>(record<Schemas::DataStatus>(
+    const auto status = Models::ScreenData::convertPayload<Models::StatusFixture>(record<Schemas::DataStatus>(
         "{" + meta + R"(,"sources":[{"source":"collectors/broker/positions.json","scope":"p1","state":"fresh",)" +
         R"("stateReason":"ok","observedAt":"2024-05-01T12:34:56Z","settingsLabel":"Broker"},)" +
         R"({"source":"prices","scope":"all","state":"missing","stateReason":"never","settingsLabel":"Prices"}],)" +
@@ -107,7 +107,7 @@ TEST(ServiceRecordConversion, APayoutBreakingItsIdentityFailsTheWholePage) {
         "{" + meta + R"(,"items":[{"id":"","keyed":true,"setPosition":null,"paidOn":null,"symbol":null,)" +
         R"("market":null,"amount":)" + missing + "}]}");
     try {
-        (void)ScreenData::convertPayload<PayoutsFixture>(page);
+        (void)Models::ScreenData::convertPayload<Models::PayoutsFixture>(page);
         FAIL();
     } catch (const Json::DecodingError& error) {
         EXPECT_EQ(error.description(), "Payout requires a keyed ID or an unkeyed set position.");

@@ -34,7 +34,7 @@ TEST(SourceStatus, DisplayNameIsTheLastPathPieceWithoutJson) {
     };
     for (const auto& [source, displayName] : cases) {
         SCOPED_TRACE(source);
-        SourceStatus status;
+        Models::SourceStatus status;
         status.source = source;
         EXPECT_EQ(status.sourceDisplayName(), displayName);
     }
@@ -51,7 +51,7 @@ TEST(SourceStatus, IdJoinsSourceScopeAndSettingsLabelUnescaped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        SourceStatus status;
+        Models::SourceStatus status;
         status.source = c.source;
         status.scope = c.scope;
         status.settingsLabel = c.settingsLabel;
@@ -60,7 +60,7 @@ TEST(SourceStatus, IdJoinsSourceScopeAndSettingsLabelUnescaped) {
 }
 
 TEST(StatusFixture, ReadsSourcesCountsAndTheSourceOfEachClaim) {
-    const StatusFixture fixture = decode<StatusFixture>(
+    const Models::StatusFixture fixture = decode<Models::StatusFixture>(
         R"({"meta":)" + metaJson +
         R"(,"sources":[{"source":"collectors/broker/positions.json","scope":"portfolio","settingsLabel":"Broker",)"
         R"("state":"unknown-state","stateReason":"late_source","observedAt":"2024-05-01T12:34:56.000Z"},)"
@@ -82,7 +82,7 @@ TEST(StatusFixture, ReadsSourcesCountsAndTheSourceOfEachClaim) {
 TEST(StatusFixture, DecodesEmptyListsAndRequiresEachOfItsKeys) {
     const std::string empty =
         R"({"meta":)" + metaJson + R"(,"sources":[],"heldBack":0,"excluded":0,"outsideClaim":[]})";
-    const StatusFixture fixture = decode<StatusFixture>(empty);
+    const Models::StatusFixture fixture = decode<Models::StatusFixture>(empty);
     EXPECT_TRUE(fixture.sources.empty());
     EXPECT_TRUE(fixture.outsideClaim.empty());
     EXPECT_EQ(fixture.heldBack, 0);
@@ -102,7 +102,7 @@ TEST(StatusFixture, DecodesEmptyListsAndRequiresEachOfItsKeys) {
          Kind::typeMismatch, {"sources", 0, "state"}},
     };
     for (const auto& refusal : cases) {
-        ModelDecoding::expectRefusal<StatusFixture>(refusal);
+        ModelDecoding::expectRefusal<Models::StatusFixture>(refusal);
     }
 }
 

@@ -28,7 +28,7 @@ TEST_P(ClientErrorViewTable, ShowsTheFailuresSentenceAndIdentifier) {
     EXPECT_EQ(view.text().toStdString(), error.message);
     EXPECT_EQ(view.objectName().toStdString(), error.identifier);
     EXPECT_EQ(view.textFormat(), Qt::PlainText);
-    EXPECT_EQ(view.palette().color(QPalette::WindowText), DesignPalette::qColor(DesignPalette::alert));
+    EXPECT_EQ(view.palette().color(QPalette::WindowText), PaletteBinding::qColor(Models::DesignPalette::alert));
 }
 
 INSTANTIATE_TEST_SUITE_P(
