@@ -2,7 +2,6 @@
 
 #include "app/models/ScreenData.hpp"
 #include "app/models/TextJoining.hpp"
-#include "app/ui/BackgroundCall.hpp"
 #include "app/ui/ClientErrorView.hpp"
 #include "app/ui/FigureView.hpp"
 #include "app/ui/LoadingIndicator.hpp"
@@ -11,12 +10,12 @@
 #include "app/ui/ScreenModel.hpp"
 #include "app/ui/Stack.hpp"
 #include "app/ui/TextStyles.hpp"
+#include "app/ui/screens/ScreenLoad.hpp"
 #include "client/session/MapFailure.hpp"
 #include "client/session/SessionReads.hpp"
 #include "platform/concurrency/CancellationError.hpp"
 
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -179,46 +178,25 @@ template <class Paging>
 void PagedScreen<Paging>::fetchNextPage(std::stop_token stop) {
     const std::optional<std::string> cursor = page_ ? page_->nextCursor : std::nullopt;
     const std::optional<std::string> heldVersion = page_ ? std::optional(page_->meta.dataVersion) : std::nullopt;
-    const QPointer<PagedScreen> screen(this);
-    ScreenModel* recorder = &model();
-    // Delivered through the model, which outlives every screen: a load the user started still
+    // The page is converted off the GUI thread too, so the GUI thread only checks and merges it; a
+    // conversion failure ends the load as a failed read would. A load the user started still
     // records its failure when the screen has been left meanwhile.
-    runInBackground(model(), [screen, recorder, stop, cursor, heldVersion, session = session_,
-                              portfolioID = portfolioID_, holdingID = holdingID_]() -> std::function<void()> {
-        try {
-            // The page is converted here too, so the GUI thread only checks and merges it; a
-            // conversion failure ends the load as a failed read would.
-            auto next = std::make_shared<Page>(
-                Models::ScreenData::convertPayload<Page>(Paging::read(*session, portfolioID, holdingID, cursor, stop)));
-            return [screen, recorder, next, stop, heldVersion] {
-                // Run once: the page is handed to the screen.
-                if (screen) {
-                    screen->finishPage(std::move(*next), stop);
-                    return;
-                }
-                // The screen is gone, its list with it; the page is still held to the data
-                // version, and what fails is recorded.
-                try {
-                    Concurrency::checkCancellation(stop);
-                    if (heldVersion && *heldVersion != next->meta.dataVersion) {
-                        throw ClientFailure::http(410);
-                    }
-                } catch (...) {
-                    if (mapFailure(std::current_exception()) != ClientFailure::cancelled) {
-                        recorder->recordFailure(std::current_exception());
-                    }
-                }
-            };
-        } catch (...) {
-            return [screen, recorder, error = std::current_exception()] {
-                if (screen) {
-                    screen->pageFailed(error);
-                } else if (mapFailure(error) != ClientFailure::cancelled) {
-                    recorder->recordFailure(error);
-                }
-            };
-        }
-    });
+    loadForScreen<PagedScreen, Page>(
+        model(), *this,
+        [stop, cursor, session = session_, portfolioID = portfolioID_, holdingID = holdingID_] {
+            return Models::ScreenData::convertPayload<Page>(
+                Paging::read(*session, portfolioID, holdingID, cursor, stop));
+        },
+        {.succeeded = [stop](PagedScreen& screen, Page& next) { screen.finishPage(std::move(next), stop); },
+         .failed = [](PagedScreen& screen, std::exception_ptr error) { screen.pageFailed(error); },
+         // The screen is gone, its list with it; the page is still held to the data version.
+         .judgedWithoutScreen =
+             [stop, heldVersion](const Page& next) {
+                 Concurrency::checkCancellation(stop);
+                 if (heldVersion && *heldVersion != next.meta.dataVersion) {
+                     throw ClientFailure::http(410);
+                 }
+             }});
 }
 
 template <class Paging>

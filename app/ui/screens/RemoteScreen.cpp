@@ -53,14 +53,6 @@ void RemoteScreenBase::loadFailed(std::exception_ptr error) {
     model_.recordFailure(error);
 }
 
-QObject& RemoteScreenBase::modelObject() const { return model_; }
-
-void RemoteScreenBase::recordOrphanedFailure(ScreenModel& model, std::exception_ptr error) {
-    if (mapFailure(error) != ClientFailure::cancelled) {
-        model.recordFailure(error);
-    }
-}
-
 void RemoteScreenBase::display(Shown shown) {
     // Content is rebuilt for every new value; the loading and error views stay as they are.
     if (shown == shown_ && shown != Shown::content) {

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "app/models/ScreenData.hpp"
-#include "app/ui/BackgroundCall.hpp"
+#include "app/ui/screens/ScreenLoad.hpp"
 #include "platform/concurrency/CancellationError.hpp"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <exception>
@@ -30,11 +29,6 @@ protected:
     RemoteScreenBase(ScreenModel& model, QWidget* parent);
 
     [[nodiscard]] ScreenModel& model() const { return model_; }
-    // The model as the receiver of background results.
-    [[nodiscard]] QObject& modelObject() const;
-    // A load that ends after its screen is gone: a failure other than a cancellation is still
-    // recorded, as the load would have recorded it had the screen stayed.
-    static void recordOrphanedFailure(ScreenModel& model, std::exception_ptr error);
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -82,34 +76,13 @@ public:
 
 private:
     void startLoad(std::stop_token stop) override {
-        // Delivered through the model, which outlives the screens, so that a failure of a load
-        // whose screen has meanwhile been discarded is still recorded.
-        ScreenModel* recorder = &model();
-        runInBackground(modelObject(), [screen = QPointer<RemoteScreen>(this), recorder, load = load_,
-                                  stop]() -> std::function<void()> {
-            try {
-                auto finish = std::make_shared<std::function<Value()>>(load(stop));
-                return [screen, recorder, finish, stop] {
-                    if (screen) {
-                        screen->finishLoad(*finish, stop);
-                        return;
-                    }
-                    try {
-                        (void)(*finish)();  // the conversion: its failure counts too
-                    } catch (...) {
-                        recordOrphanedFailure(*recorder, std::current_exception());
-                    }
-                };
-            } catch (...) {
-                return [screen, recorder, error = std::current_exception()] {
-                    if (screen) {
-                        screen->loadFailed(error);
-                    } else {
-                        recordOrphanedFailure(*recorder, error);
-                    }
-                };
-            }
-        });
+        using Finish = std::function<Value()>;
+        loadForScreen<RemoteScreen, Finish>(
+            model(), *this, [load = load_, stop] { return load(stop); },
+            {.succeeded = [stop](RemoteScreen& screen, Finish& finish) { screen.finishLoad(finish, stop); },
+             .failed = [](RemoteScreen& screen, std::exception_ptr error) { screen.loadFailed(error); },
+             // The conversion: its failure counts too.
+             .judgedWithoutScreen = [](Finish& finish) { (void)finish(); }});
     }
 
     void finishLoad(const std::function<Value()>& finish, const std::stop_token& stop) {
