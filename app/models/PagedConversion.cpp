@@ -4,7 +4,9 @@
 #include "platform/json/Decoder.hpp"
 #include "platform/json/Enumeration.hpp"
 
+#include <cstddef>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace Models {
@@ -53,38 +55,39 @@ void convertTrade(Record& trade, const Json::Decoder& at, Trade& converted) {
     }
 }
 
-template <class Page>
-TradesFixture convertTrades(Page& page) {
+// The frame both lists share: the meta, every item in order by `convertItem` (given the item, the
+// decoder of the items and the item's position), then the cursor.
+template <class Fixture, class Page, class ConvertItem>
+Fixture convertPage(Page& page, ConvertItem convertItem) {
     const ContractDateTranscoder dates;
-    TradesFixture fixture;
+    Fixture fixture;
     fixture.meta = fixtureMeta(page.meta, dates);
     const Json::Decoder top(unread(), &dates);
     const Json::Decoder items = top.member("items", unread());
-    fixture.items.reserve(page.items.size());
-    for (auto& trade : page.items) {
-        const std::size_t at = fixture.items.size();
-        convertTrade(trade, items.element(at, unread()), fixture.items.emplace_back());
+    fixture.items.resize(page.items.size());
+    for (std::size_t at = 0; at < page.items.size(); ++at) {
+        convertItem(page.items[at], items, at, fixture.items[at]);
     }
     take<Page>(fixture.nextCursor, page.nextCursor);
     return fixture;
 }
 
 template <class Page>
+TradesFixture convertTrades(Page& page) {
+    return convertPage<TradesFixture>(page, [](auto& trade, const Json::Decoder& items, std::size_t at, Trade& converted) {
+        convertTrade(trade, items.element(at, unread()), converted);
+    });
+}
+
+template <class Page>
 PayoutsFixture convertPayouts(Page& page) {
-    const ContractDateTranscoder dates;
-    PayoutsFixture fixture;
-    fixture.meta = fixtureMeta(page.meta, dates);
-    const Json::Decoder top(unread(), &dates);
-    const Json::Decoder items = top.member("items", unread());
-    fixture.items.resize(page.items.size());
-    for (std::size_t i = 0; i < page.items.size(); ++i) {
-        jsonDecode(items.element(i, page.items[i].value1), fixture.items[i]);
-        if constexpr (handedOver<Page>) {
-            page.items[i].value1 = Json::Value();
-        }
-    }
-    take<Page>(fixture.nextCursor, page.nextCursor);
-    return fixture;
+    return convertPage<PayoutsFixture>(
+        page, [](auto& payout, const Json::Decoder& items, std::size_t at, Payout& converted) {
+            jsonDecode(items.element(at, payout.value1), converted);
+            if constexpr (handedOver<Page>) {
+                payout.value1 = Json::Value();
+            }
+        });
 }
 
 }  // namespace
