@@ -2,8 +2,8 @@
 // the client's read with the request boundary as its middleware (response step: parse, tier
 // check, contract check), the typed decoding, and the conversion into the screen's model.
 
-#include "app/ScreenData.hpp"
-#include "app/TradesFixture.hpp"
+#include "app/models/ScreenData.hpp"
+#include "app/models/TradesFixture.hpp"
 #include "bench/Measurement.hpp"
 #include "bench/RowGroups.hpp"
 #include "bench/TradesPage.hpp"
@@ -86,8 +86,8 @@ private:
 
 // The whole path for a page received: the screen hands the record to the conversion and keeps
 // the model.
-TradesFixture readAndConvert(const TradesRead& trades) {
-    return ScreenData::convertPayload<TradesFixture>(trades.read());
+Models::TradesFixture readAndConvert(const TradesRead& trades) {
+    return Models::ScreenData::convertPayload<Models::TradesFixture>(trades.read());
 }
 
 }  // namespace
@@ -131,7 +131,7 @@ void readPathRows(const Settings& settings, Report& report) {
     std::optional<boost::json::value> boostTree;
     std::optional<Components::Schemas::Trades> readRecord;
     std::optional<Components::Schemas::Trades> handedOver;
-    std::optional<TradesFixture> model;
+    std::optional<Models::TradesFixture> model;
     const std::vector<Contender> contenders{
         {.run = [&] { benchmark::DoNotOptimize(warmParser.parse(padded)); }},
         {.prepare = [&] { newParser.emplace(); },
@@ -142,7 +142,7 @@ void readPathRows(const Settings& settings, Report& report) {
          .run = [&] { readRecord.emplace(trades.read()); },
          .finish = [&] { readRecord.reset(); }},
         {.prepare = [&] { handedOver.emplace(record); },
-         .run = [&] { model.emplace(ScreenData::convertPayload<TradesFixture>(std::move(*handedOver))); },
+         .run = [&] { model.emplace(Models::ScreenData::convertPayload<Models::TradesFixture>(std::move(*handedOver))); },
          .finish = [&] {
              model.reset();
              handedOver.reset();

@@ -4,12 +4,12 @@
 // (A figure given as text, a number or null, or a payout without "keyed", is left to decoding by
 // design, and fails the conversion as any malformed body does.)
 
-#include "app/Overview.hpp"
-#include "app/PayoutsFixture.hpp"
-#include "app/PortfolioList.hpp"
-#include "app/ScreenData.hpp"
-#include "app/StatusFixture.hpp"
-#include "app/TradesFixture.hpp"
+#include "app/models/Overview.hpp"
+#include "app/models/PayoutsFixture.hpp"
+#include "app/models/PortfolioList.hpp"
+#include "app/models/ScreenData.hpp"
+#include "app/models/StatusFixture.hpp"
+#include "app/models/TradesFixture.hpp"
 #include "client/contract/Components.hpp"
 #include "client/session/ClientFailure.hpp"
 #include "client/session/ContractCheck.hpp"
@@ -95,7 +95,7 @@ void readBody(std::string_view operationId, std::string_view bytes) {
     if (!figuresAreObjects(body)) return;
     if (operationId == "listPayouts" && !payoutsAreKeyedRecords(*body.ifObject())) return;
     try {
-        (void)ScreenData::convertPayload<DisplayModel>(record);
+        (void)Models::ScreenData::convertPayload<DisplayModel>(record);
     } catch (const std::exception&) {
         Fuzz::lawBroken("a body that passed the contract check converts to its display model");
     }
@@ -105,9 +105,9 @@ constexpr std::array<std::string_view, 6> operationIds{
     "listPortfolios", "getPortfolio", "getHolding", "listTrades", "listPayouts", "getDataStatus",
 };
 constexpr std::array<void (*)(std::string_view, std::string_view), operationIds.size()> readers{
-    readBody<Schemas::Portfolios, PortfolioList>,     readBody<Schemas::Overview, Overview>,
-    readBody<Schemas::HoldingDetail, HoldingFixture>, readBody<Schemas::Trades, TradesFixture>,
-    readBody<Schemas::Payouts, PayoutsFixture>,       readBody<Schemas::DataStatus, StatusFixture>,
+    readBody<Schemas::Portfolios, Models::PortfolioList>,     readBody<Schemas::Overview, Models::Overview>,
+    readBody<Schemas::HoldingDetail, Models::HoldingFixture>, readBody<Schemas::Trades, Models::TradesFixture>,
+    readBody<Schemas::Payouts, Models::PayoutsFixture>,       readBody<Schemas::DataStatus, Models::StatusFixture>,
 };
 
 }  // namespace

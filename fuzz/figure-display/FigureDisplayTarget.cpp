@@ -3,8 +3,8 @@
 // on the third decimal; and a figure the contract check passes decodes and shows "Missing" or its
 // formatted value with its currency.
 
-#include "app/DecimalFormatting.hpp"
-#include "app/Figure.hpp"
+#include "app/models/DecimalFormatting.hpp"
+#include "app/models/Figure.hpp"
 #include "client/session/ClientFailure.hpp"
 #include "client/session/ContractCheck.hpp"
 #include "client/session/ContractDateTranscoder.hpp"
@@ -72,16 +72,16 @@ std::optional<std::string> hundredthsText(std::string_view text) {
 }
 
 void requireFormattingLaws(std::string_view text) {
-    const std::string formatted = formatDecimal(text);
+    const std::string formatted = Models::formatDecimal(text);
     if (!isContractDecimal(text)) return;  // any other text only has to be survived
     Fuzz::requireLaw(isTwoDecimalText(formatted), "a decimal formats as two-decimal text");
     // Texts of any length: zeros that do not change the value do not change the text.
     const std::size_t digitsStart = text.starts_with('-') ? 1 : 0;
     const std::string withLeadingZero =
         std::string(text.substr(0, digitsStart)) + "0" + std::string(text.substr(digitsStart));
-    Fuzz::requireLaw(formatDecimal(withLeadingZero) == formatted, "a leading zero changes nothing");
+    Fuzz::requireLaw(Models::formatDecimal(withLeadingZero) == formatted, "a leading zero changes nothing");
     const std::string withTrailingZero = std::string(text) + (text.find('.') == std::string_view::npos ? ".0" : "0");
-    Fuzz::requireLaw(formatDecimal(withTrailingZero) == formatted, "a trailing fractional zero changes nothing");
+    Fuzz::requireLaw(Models::formatDecimal(withTrailingZero) == formatted, "a trailing fractional zero changes nothing");
     if (const auto expected = hundredthsText(text)) {
         Fuzz::requireLaw(formatted == *expected, "a decimal rounds half away from zero on the third decimal");
     }
@@ -108,10 +108,10 @@ bool passesFigureCheck(const Json::Object& figure) {
     return false;
 }
 
-std::optional<Figure> decodedFigure(const Json::Value& document) {
+std::optional<Models::Figure> decodedFigure(const Json::Value& document) {
     const ContractDateTranscoder dates;
     try {
-        return Json::decode<Figure>(document, &dates);
+        return Json::decode<Models::Figure>(document, &dates);
     } catch (const Json::DecodingError&) {
         return std::nullopt;
     } catch (const ClientFailure&) {
@@ -119,13 +119,13 @@ std::optional<Figure> decodedFigure(const Json::Value& document) {
     }
 }
 
-void requireDisplayLaws(const Figure& figure) {
+void requireDisplayLaws(const Models::Figure& figure) {
     const std::string shown = figure.displayText();
-    if (figure.state == Figure::State::missing || !figure.value) {
+    if (figure.state == Models::Figure::State::missing || !figure.value) {
         Fuzz::requireLaw(shown == "Missing", "a missing figure or one without a value shows \"Missing\"");
         return;
     }
-    const std::string expected = formatDecimal(*figure.value) + (figure.currency ? " " + *figure.currency : "");
+    const std::string expected = Models::formatDecimal(*figure.value) + (figure.currency ? " " + *figure.currency : "");
     Fuzz::requireLaw(shown == expected, "a figure shows its formatted value, then its currency");
 }
 

@@ -1,5 +1,5 @@
-#include "app/PortfolioList.hpp"
-#include "app/ScreenData.hpp"
+#include "app/models/PortfolioList.hpp"
+#include "app/models/ScreenData.hpp"
 #include "client/session/ClientFailure.hpp"
 
 #include "tests/e2e/ClientDevice.hpp"
@@ -65,7 +65,7 @@ TEST_F(Failures, AReplayedProofIsRefused) {
     device.transport->replayNext("listPortfolios");
     EXPECT_EQ(failureOf([&] { (void)device.session->portfolios({}); }), ClientFailure::http(401));
     // The session itself is unharmed: its next read has a proof of its own.
-    EXPECT_EQ(ScreenData::convertPayload<PortfolioList>(device.session->portfolios({})).items.size(), 4u);
+    EXPECT_EQ(Models::ScreenData::convertPayload<Models::PortfolioList>(device.session->portfolios({})).items.size(), 4u);
 
     EXPECT_THAT(controls().requests(), ElementsAre("GET /app/v1/portfolios 200", "GET /app/v1/portfolios 401",
                                                    "GET /app/v1/portfolios 200"));

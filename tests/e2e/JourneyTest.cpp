@@ -1,10 +1,10 @@
-#include "app/Holding.hpp"
-#include "app/Overview.hpp"
-#include "app/PayoutsFixture.hpp"
-#include "app/PortfolioList.hpp"
-#include "app/ScreenData.hpp"
-#include "app/StatusFixture.hpp"
-#include "app/TradesFixture.hpp"
+#include "app/models/Holding.hpp"
+#include "app/models/Overview.hpp"
+#include "app/models/PayoutsFixture.hpp"
+#include "app/models/PortfolioList.hpp"
+#include "app/models/ScreenData.hpp"
+#include "app/models/StatusFixture.hpp"
+#include "app/models/TradesFixture.hpp"
 #include "client/session/ClientFailure.hpp"
 
 #include "tests/e2e/ClientDevice.hpp"
@@ -23,7 +23,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::Field;
-using State = Figure::State;
+using State = Models::Figure::State;
 
 class Journey : public ServiceFixture {};
 
@@ -42,36 +42,36 @@ TEST_F(Journey, EveryReadReachesItsScreenModelAndReadsGoOnPastTheTokensLife) {
     AppSession& session = *device.session;
 
     // Each read as its screen converts it; a conversion failure would throw out of the test.
-    const auto list = ScreenData::convertPayload<PortfolioList>(session.portfolios({}));
+    const auto list = Models::ScreenData::convertPayload<Models::PortfolioList>(session.portfolios({}));
     EXPECT_EQ(list.meta.dataTier, "sandbox");
     EXPECT_FALSE(list.meta.isStale(device.clock->now()));
     EXPECT_THAT(ids(list.items), ElementsAre("pf-growth", "pf-income", "pf-savings", "pf-legacy"));
     EXPECT_TRUE(list.items.back().accessLost);
 
-    const auto overview = ScreenData::convertPayload<Overview>(session.portfolio("pf-growth", {}));
+    const auto overview = Models::ScreenData::convertPayload<Models::Overview>(session.portfolio("pf-growth", {}));
     EXPECT_EQ(overview.portfolio.id, "pf-growth");
-    EXPECT_THAT(overview.cash, ElementsAre(Field(&Overview::Cash::value, Field(&Figure::state, State::fresh)),
-                                           Field(&Overview::Cash::value, Field(&Figure::state, State::stale)),
-                                           Field(&Overview::Cash::value, Field(&Figure::state, State::missing))));
+    EXPECT_THAT(overview.cash, ElementsAre(Field(&Models::Overview::Cash::value, Field(&Models::Figure::state, State::fresh)),
+                                           Field(&Models::Overview::Cash::value, Field(&Models::Figure::state, State::stale)),
+                                           Field(&Models::Overview::Cash::value, Field(&Models::Figure::state, State::missing))));
     EXPECT_THAT(ids(overview.holdings), ElementsAre("hld-ASML", "hld-NESN.SW", "hld-BRK/B", "hld-VWCE"));
 
     // The "/" in the holding's id must travel escaped in the path and come back as it was.
-    const auto holding = ScreenData::convertPayload<HoldingFixture>(session.holding("hld-BRK/B", "pf-growth", {}));
+    const auto holding = Models::ScreenData::convertPayload<Models::HoldingFixture>(session.holding("hld-BRK/B", "pf-growth", {}));
     EXPECT_EQ(holding.holding.id, "hld-BRK/B");
     EXPECT_EQ(holding.holding.price.state, State::missing);
 
-    const auto trades = ScreenData::convertPayload<TradesFixture>(session.trades("pf-growth", {}, {}, {}));
+    const auto trades = Models::ScreenData::convertPayload<Models::TradesFixture>(session.trades("pf-growth", {}, {}, {}));
     EXPECT_EQ(trades.items.size(), 10u);
     EXPECT_TRUE(trades.nextCursor.has_value());
 
-    const auto payouts = ScreenData::convertPayload<PayoutsFixture>(session.payouts("pf-growth", {}, {}, {}));
+    const auto payouts = Models::ScreenData::convertPayload<Models::PayoutsFixture>(session.payouts("pf-growth", {}, {}, {}));
     EXPECT_EQ(payouts.items.size(), 5u);
     EXPECT_TRUE(payouts.nextCursor.has_value());
 
-    const auto status = ScreenData::convertPayload<StatusFixture>(session.dataStatus({}));
+    const auto status = Models::ScreenData::convertPayload<Models::StatusFixture>(session.dataStatus({}));
     EXPECT_EQ(status.sources.size(), 7u);
     EXPECT_EQ(std::count_if(status.sources.begin(), status.sources.end(),
-                            [](const SourceStatus& source) { return !source.observedAt; }),
+                            [](const Models::SourceStatus& source) { return !source.observedAt; }),
               1);
     EXPECT_EQ(status.heldBack, 3);
     EXPECT_EQ(status.excluded, 1);
@@ -88,8 +88,8 @@ TEST_F(Journey, EveryReadReachesItsScreenModelAndReadsGoOnPastTheTokensLife) {
     controls().reset();
     const auto firstRefreshToken = device.storedRefreshToken();
     device.clock->advance(AppSession::accessTokenLifetime);
-    EXPECT_THAT(ids(ScreenData::convertPayload<PortfolioList>(session.portfolios({})).items), ids(list.items));
-    EXPECT_EQ(ScreenData::convertPayload<Overview>(session.portfolio("pf-legacy", {})).portfolio.id, "pf-legacy");
+    EXPECT_THAT(ids(Models::ScreenData::convertPayload<Models::PortfolioList>(session.portfolios({})).items), ids(list.items));
+    EXPECT_EQ(Models::ScreenData::convertPayload<Models::Overview>(session.portfolio("pf-legacy", {})).portfolio.id, "pf-legacy");
     EXPECT_THAT(controls().requests(), ElementsAre("POST /app/v1/auth/refresh 200", "GET /app/v1/portfolios 200",
                                                    "GET /app/v1/portfolios/pf-legacy 200"));
     EXPECT_NE(device.storedRefreshToken(), firstRefreshToken);
@@ -105,7 +105,7 @@ TEST_F(Journey, ATokenTheServiceEndedIsRefusedUntilTheSessionIsRefreshed) {
     controls().expireAccessTokens();
     EXPECT_EQ(TestSupport::failureOf([&] { (void)device.session->dataStatus({}); }), ClientFailure::http(401));
     device.session->refresh();
-    EXPECT_EQ(ScreenData::convertPayload<StatusFixture>(device.session->dataStatus({})).heldBack, 3);
+    EXPECT_EQ(Models::ScreenData::convertPayload<Models::StatusFixture>(device.session->dataStatus({})).heldBack, 3);
 
     EXPECT_THAT(controls().requests(), ElementsAre("GET /app/v1/data-status 401", "POST /app/v1/auth/refresh 200",
                                                    "GET /app/v1/data-status 200"));

@@ -1,6 +1,6 @@
-#include "app/PayoutsFixture.hpp"
-#include "app/ScreenData.hpp"
-#include "app/TradesFixture.hpp"
+#include "app/models/PayoutsFixture.hpp"
+#include "app/models/ScreenData.hpp"
+#include "app/models/TradesFixture.hpp"
 
 #include "tests/e2e/ClientDevice.hpp"
 #include "tests/e2e/ServiceFixture.hpp"
@@ -40,7 +40,7 @@ Pages follow(Read read, Row row) {
     Pages result;
     std::optional<std::string> cursor;
     do {
-        const auto page = ScreenData::convertPayload<Fixture>(read(cursor));
+        const auto page = Models::ScreenData::convertPayload<Fixture>(read(cursor));
         ++result.count;
         for (const auto& item : page.items) {
             result.rows.push_back(row(item));
@@ -52,13 +52,13 @@ Pages follow(Read read, Row row) {
 
 Pages pagesOf(AppSession& session, const PagingCase& list) {
     if (list.list == List::trades) {
-        return follow<TradesFixture>(
+        return follow<Models::TradesFixture>(
             [&](const std::optional<std::string>& cursor) { return session.trades(list.portfolio, list.holding, cursor, {}); },
-            [](const Trade& trade) { return trade.id; });
+            [](const Models::Trade& trade) { return trade.id; });
     }
-    return follow<PayoutsFixture>(
+    return follow<Models::PayoutsFixture>(
         [&](const std::optional<std::string>& cursor) { return session.payouts(list.portfolio, list.holding, cursor, {}); },
-        [](const Payout& payout) { return payout.rowKey(); });
+        [](const Models::Payout& payout) { return payout.rowKey(); });
 }
 
 std::vector<std::string> tradeIDs(int first, int last) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/RootView.hpp"
-#include "app/SignInScreen.hpp"
-#include "app/TallowmarApp.hpp"
+#include "app/shell/RootView.hpp"
+#include "app/shell/SignInScreen.hpp"
+#include "app/shell/TallowmarApp.hpp"
 #include "tests/app/shell/ShellFixture.hpp"
 #include "tests/support/WidgetProbe.hpp"
 

@@ -1,4 +1,4 @@
-#include "app/ApplicationId.hpp"
+#include "app/shell/ApplicationId.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 // The desktop file carries the application's id as its name, so the desktop and the keyring
 // items agree on who the program is.
 TEST(ApplicationId, NamesTheDesktopFileOfTheProgram) {
-    const std::string path = std::string(TALLOWMAR_SOURCE_DIR "/app/") + std::string(applicationId) + ".desktop";
+    const std::string path = std::string(TALLOWMAR_SOURCE_DIR "/app/shell/") + std::string(applicationId) + ".desktop";
     std::ifstream file(path);
     ASSERT_TRUE(file.good()) << path;
     std::stringstream content;

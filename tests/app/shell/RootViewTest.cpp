@@ -1,4 +1,4 @@
-#include "app/NavigationStack.hpp"
+#include "app/ui/NavigationStack.hpp"
 #include "tests/app/shell/AppFixture.hpp"
 #include "tests/client/session/ServiceAnswers.hpp"
 

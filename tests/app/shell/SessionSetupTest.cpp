@@ -1,4 +1,4 @@
-#include "app/SessionSetup.hpp"
+#include "app/shell/SessionSetup.hpp"
 
 #include "platform/urlsession/CurlTransport.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SessionSetup.hpp"
+#include "app/shell/SessionSetup.hpp"
 #include "platform/keychain/MemoryBackend.hpp"
 #include "tests/support/HoldingTransport.hpp"
 

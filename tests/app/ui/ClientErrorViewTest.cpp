@@ -1,7 +1,7 @@
-#include "app/ClientErrorView.hpp"
-#include "app/DesignPalette.hpp"
-#include "app/PaletteBinding.hpp"
-#include "app/SessionModel.hpp"
+#include "app/models/DesignPalette.hpp"
+#include "app/shell/SessionModel.hpp"
+#include "app/ui/ClientErrorView.hpp"
+#include "app/ui/PaletteBinding.hpp"
 #include "tests/support/CaseName.hpp"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ TEST_P(ClientErrorViewTable, ShowsTheFailuresSentenceAndIdentifier) {
     EXPECT_EQ(view.text().toStdString(), error.message);
     EXPECT_EQ(view.objectName().toStdString(), error.identifier);
     EXPECT_EQ(view.textFormat(), Qt::PlainText);
-    EXPECT_EQ(view.palette().color(QPalette::WindowText), DesignPalette::qColor(DesignPalette::alert));
+    EXPECT_EQ(view.palette().color(QPalette::WindowText), PaletteBinding::qColor(Models::DesignPalette::alert));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,8 +1,8 @@
-#include "app/DateDisplay.hpp"
-#include "app/DetailScreens.hpp"
-#include "app/NavigationStack.hpp"
-#include "app/ScreenLink.hpp"
-#include "tests/app/ModelDecoding.hpp"
+#include "app/ui/DateDisplay.hpp"
+#include "app/ui/NavigationStack.hpp"
+#include "app/ui/ScreenLink.hpp"
+#include "app/ui/screens/DetailScreens.hpp"
+#include "tests/app/models/ModelDecoding.hpp"
 #include "tests/app/ui/Payloads.hpp"
 #include "tests/app/ui/ScreenFixture.hpp"
 #include "tests/support/CaseName.hpp"
@@ -22,7 +22,7 @@ class HoldingScreenTest : public ScreenFixture {
 protected:
     NavigationStack* presentHolding(const std::string& holdingJson, const std::string& metaJson = Payloads::meta()) {
         return present(new NavigationStack(new HoldingScreen(
-            model, reads, "p1", ModelDecoding::decode<HoldingFixture>(Payloads::holdingDetail(holdingJson, metaJson)))));
+            model, reads, "p1", ModelDecoding::decode<Models::HoldingFixture>(Payloads::holdingDetail(holdingJson, metaJson)))));
     }
 };
 
@@ -95,7 +95,7 @@ TEST_F(HoldingScreenTest, AStalePayloadShowsTheBanner) {
 class DataStatusTest : public ScreenFixture {
 protected:
     void presentStatus(const std::string& body) {
-        present(new DataStatusScreen(ModelDecoding::decode<StatusFixture>(body)));
+        present(new DataStatusScreen(ModelDecoding::decode<Models::StatusFixture>(body)));
     }
 };
 
@@ -106,7 +106,7 @@ TEST_F(DataStatusTest, ShowsCollectionSourcesAndCounts) {
         12345678, -3));
 
     EXPECT_EQ(text(*window, "status.collectedAt"),
-              "Collected: " + abbreviatedDateAndTime(ModelDecoding::decode<FixtureMeta>(Payloads::meta()).collectedAt));
+              "Collected: " + abbreviatedDateAndTime(ModelDecoding::decode<Models::FixtureMeta>(Payloads::meta()).collectedAt));
     EXPECT_EQ(text(*window, "status.source.positions"), "Positions");
     EXPECT_EQ(text(*window, "status.source.positions.state"), "stale");
     EXPECT_EQ(text(*window, "status.source.late_feed"), "Late_feed");
@@ -128,7 +128,7 @@ TEST_F(DataStatusTest, WithoutSourcesOnlyTheLinesRemain) {
 }
 
 TEST(DateDisplay, AbbreviatedDateAndShortTime) {
-    const Time::Instant instant = ModelDecoding::decode<FixtureMeta>(Payloads::meta()).collectedAt;
+    const Time::Instant instant = ModelDecoding::decode<Models::FixtureMeta>(Payloads::meta()).collectedAt;
     EXPECT_EQ(abbreviatedDateAndTime(instant, "en_US", "UTC"), QString::fromUtf8("Mar 1, 2025, 8:30\u202FAM"));
     EXPECT_EQ(abbreviatedDateAndTime(instant, "de_DE", "Europe/Berlin"), "01.03.2025, 09:30");
 }

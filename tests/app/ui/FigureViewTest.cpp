@@ -1,5 +1,5 @@
-#include "app/FigureView.hpp"
-#include "app/PaletteBinding.hpp"
+#include "app/ui/FigureView.hpp"
+#include "app/ui/PaletteBinding.hpp"
 #include "tests/support/CaseName.hpp"
 #include "tests/support/WidgetProbe.hpp"
 
@@ -14,9 +14,9 @@
 
 namespace {
 
-Figure figure(std::optional<std::string> value, Figure::State state, std::string reason,
+Models::Figure figure(std::optional<std::string> value, Models::Figure::State state, std::string reason,
               std::optional<std::string> currency = std::nullopt) {
-    Figure made;
+    Models::Figure made;
     made.value = std::move(value);
     made.currency = std::move(currency);
     made.state = state;
@@ -27,7 +27,7 @@ Figure figure(std::optional<std::string> value, Figure::State state, std::string
 // The line texts of a shown card, top to bottom, and which identifiers are shown.
 struct CardCase {
     const char* name;
-    Figure figure;
+    Models::Figure figure;
     FigureOptions options;
     QStringList lines;
     QStringList identifiers;  // of "v": "v", "v.state", "v.reason", "v.currencyMissing"
@@ -55,23 +55,23 @@ const FigureOptions plain{};
 INSTANTIATE_TEST_SUITE_P(
     Table, FigureCard,
     testing::Values(
-        CardCase{"missingShowsOnlyTitleAndMissing", figure("12", Figure::State::missing, "access_lost", "EUR"),
+        CardCase{"missingShowsOnlyTitleAndMissing", figure("12", Models::Figure::State::missing, "access_lost", "EUR"),
                  percentFigure, {"Title", "Missing"}, {"v"}},
-        CardCase{"freshWithLostAccessShowsTheReason", figure("1.5", Figure::State::fresh, "access_lost", "EUR"),
+        CardCase{"freshWithLostAccessShowsTheReason", figure("1.5", Models::Figure::State::fresh, "access_lost", "EUR"),
                  plain, {"Title", "1.50 EUR", "fresh", "Access lost"}, {"v", "v.state", "v.reason"}},
-        CardCase{"freshWithOtherReasonShowsNoReason", figure("1.5", Figure::State::fresh, "late_feed"), plain,
+        CardCase{"freshWithOtherReasonShowsNoReason", figure("1.5", Models::Figure::State::fresh, "late_feed"), plain,
                  {"Title", "1.50", "fresh"}, {"v", "v.state"}},
-        CardCase{"staleShowsItsReasonWithBlanks", figure("-0.005", Figure::State::stale, "late_source_feed"), plain,
+        CardCase{"staleShowsItsReasonWithBlanks", figure("-0.005", Models::Figure::State::stale, "late_source_feed"), plain,
                  {"Title", "-0.01", "stale", "late source feed"}, {"v", "v.state", "v.reason"}},
-        CardCase{"priceWithoutCurrencyGetsTheNote", figure("12.05", Figure::State::fresh, "ok"), priceFigure,
+        CardCase{"priceWithoutCurrencyGetsTheNote", figure("12.05", Models::Figure::State::fresh, "ok"), priceFigure,
                  {"Title", "12.05", "fresh", "Currency not supplied"}, {"v", "v.state", "v.currencyMissing"}},
-        CardCase{"plainFigureWithoutCurrencyGetsNoNote", figure("12.05", Figure::State::fresh, "ok"), plain,
+        CardCase{"plainFigureWithoutCurrencyGetsNoNote", figure("12.05", Models::Figure::State::fresh, "ok"), plain,
                  {"Title", "12.05", "fresh"}, {"v", "v.state"}},
-        CardCase{"priceWithoutValueGetsNoNote", figure(std::nullopt, Figure::State::fresh, "ok"), priceFigure,
+        CardCase{"priceWithoutValueGetsNoNote", figure(std::nullopt, Models::Figure::State::fresh, "ok"), priceFigure,
                  {"Title", "Missing", "fresh"}, {"v", "v.state"}},
-        CardCase{"suffixFollowsTheValue", figure("12.5", Figure::State::fresh, "ok"), percentFigure,
+        CardCase{"suffixFollowsTheValue", figure("12.5", Models::Figure::State::fresh, "ok"), percentFigure,
                  {"Title", "12.50%", "fresh"}, {"v", "v.state"}},
-        CardCase{"freshWithoutValueGetsNoSuffix", figure(std::nullopt, Figure::State::stale, "gone"), percentFigure,
+        CardCase{"freshWithoutValueGetsNoSuffix", figure(std::nullopt, Models::Figure::State::stale, "gone"), percentFigure,
                  {"Title", "Missing", "stale", "gone"}, {"v", "v.state", "v.reason"}}),
     TestSupport::CaseName{});
 
@@ -100,36 +100,36 @@ INSTANTIATE_TEST_SUITE_P(Table, StateReason,
 QColor foregroundOf(QWidget* widget) { return widget->palette().color(QPalette::WindowText); }
 
 TEST(FigureCardColours, StaleFiguresTakeTheStaleColours) {
-    FigureView stale("Title", figure("1", Figure::State::stale, "late"), "s");
-    FigureView fresh("Title", figure("1", Figure::State::fresh, "ok"), "f");
+    FigureView stale("Title", figure("1", Models::Figure::State::stale, "late"), "s");
+    FigureView fresh("Title", figure("1", Models::Figure::State::fresh, "ok"), "f");
     stale.show();
     fresh.show();
 
-    EXPECT_EQ(stale.fill().light, DesignPalette::staleSurface.light);
-    EXPECT_EQ(fresh.fill().light, DesignPalette::surface.light);
-    EXPECT_EQ(foregroundOf(TestSupport::element(stale, "s")), DesignPalette::qColor(DesignPalette::staleInk));
-    EXPECT_EQ(foregroundOf(TestSupport::element(stale, "s.reason")), DesignPalette::qColor(DesignPalette::staleInk));
-    EXPECT_EQ(foregroundOf(TestSupport::element(fresh, "f.state")), DesignPalette::qColor(DesignPalette::ink));
+    EXPECT_EQ(stale.fill().light, Models::DesignPalette::staleSurface.light);
+    EXPECT_EQ(fresh.fill().light, Models::DesignPalette::surface.light);
+    EXPECT_EQ(foregroundOf(TestSupport::element(stale, "s")), PaletteBinding::qColor(Models::DesignPalette::staleInk));
+    EXPECT_EQ(foregroundOf(TestSupport::element(stale, "s.reason")), PaletteBinding::qColor(Models::DesignPalette::staleInk));
+    EXPECT_EQ(foregroundOf(TestSupport::element(fresh, "f.state")), PaletteBinding::qColor(Models::DesignPalette::ink));
     // The title keeps its muted colour on either card.
     QLabel* title = stale.findChildren<QLabel*>().front();
     EXPECT_EQ(title->text(), "Title");
-    EXPECT_EQ(foregroundOf(title), DesignPalette::qColor(DesignPalette::inkMuted));
+    EXPECT_EQ(foregroundOf(title), PaletteBinding::qColor(Models::DesignPalette::inkMuted));
 }
 
 TEST(FigureCardColours, FollowASwitchToTheDarkAppearance) {
     const QPalette light = QApplication::palette();
-    FigureView card("Title", figure("1", Figure::State::fresh, "ok"), "f");
+    FigureView card("Title", figure("1", Models::Figure::State::fresh, "ok"), "f");
     card.show();
-    ASSERT_EQ(DesignPalette::applicationStyle(), InterfaceStyle::light);
+    ASSERT_EQ(PaletteBinding::applicationStyle(), Models::InterfaceStyle::light);
     EXPECT_EQ(foregroundOf(TestSupport::element(card, "f")), QColor(0x08, 0x0D, 0x35));
 
     QPalette dark = light;
     dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
     QApplication::setPalette(dark);
-    EXPECT_EQ(DesignPalette::applicationStyle(), InterfaceStyle::dark);
+    EXPECT_EQ(PaletteBinding::applicationStyle(), Models::InterfaceStyle::dark);
     QWidget* value = TestSupport::element(card, "f");
     EXPECT_TRUE(TestSupport::waitUntil([&] { return foregroundOf(value) == QColor(0xF2, 0xF3, 0xFF); }));
-    EXPECT_EQ(DesignPalette::qColor(DesignPalette::surface), QColor(0x20, 0x26, 0x38));
+    EXPECT_EQ(PaletteBinding::qColor(Models::DesignPalette::surface), QColor(0x20, 0x26, 0x38));
 
     QApplication::setPalette(light);
     EXPECT_TRUE(TestSupport::waitUntil([&] { return foregroundOf(value) == QColor(0x08, 0x0D, 0x35); }));
@@ -137,12 +137,12 @@ TEST(FigureCardColours, FollowASwitchToTheDarkAppearance) {
 
 TEST(PaletteStyle, DarkBelowLightness128) {
     const QPalette original = QApplication::palette();
-    for (const auto& [grey, style] : {std::pair{127, InterfaceStyle::dark}, std::pair{128, InterfaceStyle::light}}) {
+    for (const auto& [grey, style] : {std::pair{127, Models::InterfaceStyle::dark}, std::pair{128, Models::InterfaceStyle::light}}) {
         SCOPED_TRACE(grey);
         QPalette palette = original;
         palette.setColor(QPalette::Window, QColor(grey, grey, grey));
         QApplication::setPalette(palette);
-        EXPECT_EQ(DesignPalette::applicationStyle(), style);
+        EXPECT_EQ(PaletteBinding::applicationStyle(), style);
     }
     QApplication::setPalette(original);
 }

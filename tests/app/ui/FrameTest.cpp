@@ -1,10 +1,10 @@
-#include "app/Capitalization.hpp"
-#include "app/CollectionStatus.hpp"
-#include "app/FixtureUnavailableView.hpp"
-#include "app/NavigationStack.hpp"
-#include "app/PaletteBinding.hpp"
-#include "app/ScreenLayout.hpp"
-#include "app/ScreenLink.hpp"
+#include "app/ui/Capitalization.hpp"
+#include "app/ui/CollectionStatus.hpp"
+#include "app/ui/FixtureUnavailableView.hpp"
+#include "app/ui/NavigationStack.hpp"
+#include "app/ui/PaletteBinding.hpp"
+#include "app/ui/ScreenLayout.hpp"
+#include "app/ui/ScreenLink.hpp"
 #include "tests/support/CaseName.hpp"
 #include "tests/support/WidgetProbe.hpp"
 
@@ -27,11 +27,11 @@ using TestSupport::waitUntil;
 
 const Time::Instant now = Time::Instant{} + 1'700'000'000'000ms;
 
-FixtureMeta collected(Time::Instant at, std::string tier = "sandbox") { return {std::move(tier), at, "v1"}; }
+Models::FixtureMeta collected(Time::Instant at, std::string tier = "sandbox") { return {std::move(tier), at, "v1"}; }
 
 struct StatusCase {
     const char* name;
-    FixtureMeta meta;
+    Models::FixtureMeta meta;
     const char* badgeIdentifier;
     const char* badgeText;
     bool banner;
@@ -49,7 +49,7 @@ TEST_P(CollectionStatusTable, ShowsTheTierAndWhetherTheDataIsOld) {
     if (status.banner) {
         EXPECT_EQ(text(view, "banner.stale"), "Data is more than 2 hours old");
         EXPECT_EQ(TestSupport::element(view, "banner.stale")->palette().color(QPalette::WindowText),
-                  DesignPalette::qColor(DesignPalette::staleInk));
+                  PaletteBinding::qColor(Models::DesignPalette::staleInk));
     }
 }
 
@@ -109,8 +109,8 @@ TEST(ScreenLayout, HoldsTheStatusAboveAScrollingColumnOnTheCanvas) {
     EXPECT_EQ(layout.contentCount(), 2);
     ASSERT_TRUE(waitUntil([&] { return second->y() > first->y(); }));
     EXPECT_EQ(second->y() - (first->y() + first->height()), 20);
-    EXPECT_EQ(layout.palette().color(QPalette::Window), DesignPalette::qColor(DesignPalette::canvas));
-    EXPECT_EQ(first->palette().color(QPalette::WindowText), DesignPalette::qColor(DesignPalette::ink));
+    EXPECT_EQ(layout.palette().color(QPalette::Window), PaletteBinding::qColor(Models::DesignPalette::canvas));
+    EXPECT_EQ(first->palette().color(QPalette::WindowText), PaletteBinding::qColor(Models::DesignPalette::ink));
 }
 
 TEST(ScreenLayout, WithoutContentStillShowsTheStatus) {

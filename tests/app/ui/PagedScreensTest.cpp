@@ -1,6 +1,6 @@
-#include "app/NavigationStack.hpp"
-#include "app/PagedScreens.hpp"
-#include "app/PaletteBinding.hpp"
+#include "app/ui/NavigationStack.hpp"
+#include "app/ui/PaletteBinding.hpp"
+#include "app/ui/screens/PagedScreens.hpp"
 #include "client/session/ContractDateTranscoder.hpp"
 #include "tests/app/ui/Payloads.hpp"
 #include "tests/app/ui/ScreenFixture.hpp"
@@ -126,7 +126,7 @@ TEST_P(PagedScreenTest, ADisabledLoadMoreLooksDisabled) {
 
     const QPalette palette = button->palette();
     const auto name = [](const QColor& color) { return color.name().toStdString(); };
-    const std::string ink = name(DesignPalette::qColor(DesignPalette::ink));
+    const std::string ink = name(PaletteBinding::qColor(Models::DesignPalette::ink));
     EXPECT_EQ(name(palette.color(QPalette::Active, QPalette::ButtonText)), ink);
     EXPECT_NE(name(palette.color(QPalette::Disabled, QPalette::ButtonText)), ink);
     // Drawn fainter than the enabled label, not merely in another tone.

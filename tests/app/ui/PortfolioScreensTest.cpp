@@ -1,7 +1,7 @@
-#include "app/NavigationStack.hpp"
-#include "app/PortfolioScreens.hpp"
-#include "app/ScreenLink.hpp"
-#include "tests/app/ModelDecoding.hpp"
+#include "app/ui/NavigationStack.hpp"
+#include "app/ui/ScreenLink.hpp"
+#include "app/ui/screens/PortfolioScreens.hpp"
+#include "tests/app/models/ModelDecoding.hpp"
 #include "tests/app/ui/Payloads.hpp"
 #include "tests/app/ui/ScreenFixture.hpp"
 #include "tests/support/CaseName.hpp"
@@ -33,8 +33,8 @@ protected:
     }
 };
 
-PortfolioList portfolioList(const std::string& items) {
-    return ModelDecoding::decode<PortfolioList>(Payloads::portfolios(items));
+Models::PortfolioList portfolioList(const std::string& items) {
+    return ModelDecoding::decode<Models::PortfolioList>(Payloads::portfolios(items));
 }
 
 TEST_F(PortfolioScreensTest, ListRowsUseTheIdAsReceived) {
@@ -165,7 +165,7 @@ TEST_F(ReturningToAnOverview, KeepsItsScrollPositionClampedToShorterContent) {
 class OverviewScreenTest : public PortfolioScreensTest {
 protected:
     NavigationStack* presentOverview(const std::string& body) {
-        return presentInStack(new OverviewScreen(model, reads, ModelDecoding::decode<Overview>(body)));
+        return presentInStack(new OverviewScreen(model, reads, ModelDecoding::decode<Models::Overview>(body)));
     }
 };
 
@@ -284,7 +284,7 @@ struct SettingsCase {
 class SettingsLines : public testing::TestWithParam<SettingsCase> {};
 
 TEST_P(SettingsLines, ReadAsTheyAreWritten) {
-    const auto settings = ModelDecoding::decode<ReportSettings>(GetParam().json);
+    const auto settings = ModelDecoding::decode<Models::ReportSettings>(GetParam().json);
     EXPECT_EQ(SettingsView::lines(settings), GetParam().lines);
 
     SettingsView view(settings);

@@ -1,6 +1,6 @@
-#include "app/PortfolioList.hpp"
-#include "app/RemoteScreen.hpp"
-#include "tests/app/ModelDecoding.hpp"
+#include "app/models/PortfolioList.hpp"
+#include "app/ui/screens/RemoteScreen.hpp"
+#include "tests/app/models/ModelDecoding.hpp"
 #include "tests/app/ui/Payloads.hpp"
 #include "tests/app/ui/ScreenFixture.hpp"
 #include "tests/support/CaseName.hpp"
@@ -21,11 +21,11 @@ using TestSupport::waitUntil;
 
 class RemoteScreenTest : public ScreenFixture {
 protected:
-    RemoteScreen<PortfolioList>* makeScreen() {
-        return new RemoteScreen<PortfolioList>(
+    RemoteScreen<Models::PortfolioList>* makeScreen() {
+        return new RemoteScreen<Models::PortfolioList>(
             model,
-            convertedLoad<PortfolioList>([reads = reads](std::stop_token stop) { return reads->portfolios(stop); }),
-            [](const PortfolioList& list) {
+            convertedLoad<Models::PortfolioList>([reads = reads](std::stop_token stop) { return reads->portfolios(stop); }),
+            [](const Models::PortfolioList& list) {
                 QLabel* content = new QLabel(QString::fromStdString(list.items.front().name));
                 content->setObjectName("content");
                 content->setWindowTitle("Portfolios");
@@ -127,17 +127,17 @@ TEST_F(RemoteScreenTest, LeavingDuringTheLoadRecordsNothingAndShowingAgainLoadsA
 TEST_F(RemoteScreenTest, AValueWhoseLoadIsCancelledAfterItReturnedIsDropped) {
     std::latch returned(1);
     bool converted = false;
-    auto* screen = present(new RemoteScreen<PortfolioList>(
+    auto* screen = present(new RemoteScreen<Models::PortfolioList>(
         model,
-        [&](std::stop_token) -> std::function<PortfolioList()> {
+        [&](std::stop_token) -> std::function<Models::PortfolioList()> {
             returned.count_down();
             return [&converted] {
                 converted = true;
-                return ModelDecoding::decode<PortfolioList>(
+                return ModelDecoding::decode<Models::PortfolioList>(
                     Payloads::portfolios(Payloads::portfolioSummary("p1", "Pension")));
             };
         },
-        [](const PortfolioList&) {
+        [](const Models::PortfolioList&) {
             auto* content = new QLabel("content");
             content->setObjectName("content");
             return content;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SessionModel.hpp"
+#include "app/shell/SessionModel.hpp"
 #include "tests/app/ui/FakeSessionReads.hpp"
 #include "tests/support/WidgetProbe.hpp"
 

@@ -1,7 +1,7 @@
-#include "app/NavigationStack.hpp"
-#include "app/PortfolioScreens.hpp"
-#include "app/SessionModel.hpp"
-#include "tests/app/ModelDecoding.hpp"
+#include "app/shell/SessionModel.hpp"
+#include "app/ui/NavigationStack.hpp"
+#include "app/ui/screens/PortfolioScreens.hpp"
+#include "tests/app/models/ModelDecoding.hpp"
 #include "tests/app/ui/FakeSessionReads.hpp"
 #include "tests/app/ui/Payloads.hpp"
 
@@ -19,8 +19,8 @@ TEST(Screenshot, PopulatedOverview) {
         holding("h2", label("XYZ", "XNYS", "Xyz Industries"), figure("88.1", "stale", "late_price_feed")) + "," +
         holding("h3", R"({"code":"Q1"})", missingFigure);
     const std::string cashRows = cash("c1", "250.75") + "," + cash("c2", "-12.5");
-    const Overview overview =
-        ModelDecoding::decode<Overview>(Payloads::overview(holdings, cashRows, true));
+    const Models::Overview overview =
+        ModelDecoding::decode<Models::Overview>(Payloads::overview(holdings, cashRows, true));
 
     SessionModel model;
     NavigationStack stack(new OverviewScreen(model, std::make_shared<FakeSessionReads>(), overview));

@@ -1,4 +1,4 @@
-#include "app/WorkerThreads.hpp"
+#include "app/ui/WorkerThreads.hpp"
 
 #include "tests/support/WidgetProbe.hpp"
 

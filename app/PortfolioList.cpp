@@ -1,6 +1,0 @@
-#include "app/PortfolioList.hpp"
-
-#include "platform/json/Coding.hpp"
-
-void jsonDecode(const Json::Decoder& decoder, PortfolioRow& row) { Json::decodeRecord(decoder, row); }
-void jsonDecode(const Json::Decoder& decoder, PortfolioList& list) { Json::decodeRecord(decoder, list); }

@@ -1,9 +1,0 @@
-#include "app/SessionSetup.hpp"
-
-#include "client/session/KeychainCredentials.hpp"
-#include "client/session/URLSession.hpp"
-
-SessionSetup SessionSetup::thisDevice() {
-    return {[](const std::string& service) { return std::make_shared<KeychainCredentials>(service); },
-            [trust = systemURLSessionTrust()] { return makeURLSession(trust); }};
-}

@@ -1,6 +1,0 @@
-#include "app/TradesFixture.hpp"
-
-#include "platform/json/Coding.hpp"
-
-void jsonDecode(const Json::Decoder& decoder, Trade& trade) { Json::decodeRecord(decoder, trade); }
-void jsonDecode(const Json::Decoder& decoder, TradesFixture& fixture) { Json::decodeRecord(decoder, fixture); }
