@@ -15,6 +15,7 @@
 #include "client/session/KeychainCredentials.hpp"
 #include "platform/keychain/MemoryBackend.hpp"
 #include "platform/localauth/DeviceContext.hpp"
+#include "platform/time/Clock.hpp"
 #include "platform/urlsession/CurlTransport.hpp"
 
 #include <benchmark/benchmark.h>
@@ -46,8 +47,9 @@ std::string withMeta(const std::string& members) {
 const std::string readPath = "/app/v1/data-status";
 const std::string readBody = withMeta(R"(,"sources":[],"heldBack":0,"excluded":0,"outsideClaim":[])");
 const FieldList readFields{{"ETag", "\"e1\""}, {"Cache-Control", "private"}, {"Content-Type", "application/json"}};
-const std::string signInBody = withMeta(
-    R"(,"accessToken":"Kz~8mXK1EalYznwH-LC-1fBAo.4Ljp~zsPE_NeO.gxU","refreshToken":"r-1","tokenType":"DPoP","expiresIn":600)");
+const std::string accessToken = "Kz~8mXK1EalYznwH-LC-1fBAo.4Ljp~zsPE_NeO.gxU";
+const std::string signInBody = withMeta(R"(,"accessToken":")" + accessToken +
+                                        R"(","refreshToken":"r-1","tokenType":"DPoP","expiresIn":600)");
 const FieldList signInFields{{"Cache-Control", "private, no-store"}, {"Content-Type", "application/json"}};
 
 OpenAPIRuntime::HTTPFields httpFields(const FieldList& pairs) {
@@ -107,11 +109,22 @@ std::size_t keepBody(char* data, std::size_t size, std::size_t count, void* body
     return size * count;
 }
 
-// A bare libcurl handle of one caller, connected to the read's URL before any measurement.
+// A bare libcurl handle of one caller, connected to the read's URL before any measurement; with
+// header lines, it sends them on every GET.
 class BareHandle {
 public:
-    BareHandle(const std::string& url, const std::string& certificateAuthority) {
+    BareHandle(const std::string& url, const std::string& certificateAuthority,
+               const std::vector<std::string>& headerLines = {}) {
+        for (const auto& line : headerLines) {
+            curl_slist* extended = curl_slist_append(headers_.get(), line.c_str());
+            if (extended == nullptr) {
+                throw std::runtime_error("libcurl refused a header line");
+            }
+            static_cast<void>(headers_.release());
+            headers_.reset(extended);
+        }
         if (!handle_ || curl_easy_setopt(handle_.get(), CURLOPT_URL, url.c_str()) != CURLE_OK ||
+            curl_easy_setopt(handle_.get(), CURLOPT_HTTPHEADER, headers_.get()) != CURLE_OK ||
             curl_easy_setopt(handle_.get(), CURLOPT_CAINFO, certificateAuthority.c_str()) != CURLE_OK ||
             curl_easy_setopt(handle_.get(), CURLOPT_NOSIGNAL, 1L) != CURLE_OK ||
             curl_easy_setopt(handle_.get(), CURLOPT_WRITEFUNCTION, &keepBody) != CURLE_OK ||
@@ -132,6 +145,10 @@ private:
     struct Free {
         void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
     };
+    struct FreeList {
+        void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    };
+    std::unique_ptr<curl_slist, FreeList> headers_;  // before the handle, which points to it
     std::unique_ptr<CURL, Free> handle_{curl_easy_init()};
     std::string body_;
 };
@@ -142,6 +159,8 @@ struct Readers {
         for (int caller = 0; caller < callerCount; ++caller) {
             bare.push_back(std::make_unique<BareHandle>(server.baseURL() + readPath,
                                                         server.certificateAuthority().string()));
+            bareWithHeaderLines.push_back(std::make_unique<BareHandle>(
+                server.baseURL() + readPath, server.certificateAuthority().string(), sessionHeaderLines));
         }
     }
 
@@ -184,14 +203,21 @@ struct Readers {
         signedInSession("https://service.example", std::make_shared<InMemoryService>(), keyring);
     const std::shared_ptr<AppSession> signaturelessSession = signedInSession(
         "https://service.example", std::make_shared<InMemoryService>(), keyring, std::make_shared<SignaturelessKey>());
-    // Over as many bytes as the session's proof for the read signs.
-    const RawSigner raw{[this] {
+    // A proof as long as the session's for the read.
+    const std::string proof = [this] {
         const DPoPProof::Signer signer(std::make_shared<EnclaveSigningKey>(Enclave::P256SigningKey::generate(true)));
-        const std::string proof = signer.proof("GET", *base.resolving(readPath), "Kz~8mXK1EalYznwH-LC-1fBAo.4Ljp~zsPE_NeO.gxU",
-                                               Time::Instant{}, "6F9619FF-8B86-4011-B42D-00C04FC964FF");
-        return proof.substr(0, proof.rfind('.'));
-    }()};
+        return signer.proof("GET", *base.resolving(readPath), accessToken, Time::SystemClock().now(),
+                            "6F9619FF-8B86-4011-B42D-00C04FC964FF");
+    }();
+    // Over as many bytes as the session's proof for the read signs.
+    const RawSigner raw{proof.substr(0, proof.rfind('.'))};
+    // The lines the session's read sends besides libcurl's own, as long as its: libcurl formats a
+    // custom header a byte at a time, so their length is a cost of any client over it.
+    const std::vector<std::string> sessionHeaderLines{"Accept: application/json", "CF-Access-Client-Id: client-1",
+                                                      "CF-Access-Client-Secret: secret-1", "DPoP: " + proof,
+                                                      "Authorization: DPoP " + accessToken};
     std::vector<std::unique_ptr<BareHandle>> bare;
+    std::vector<std::unique_ptr<BareHandle>> bareWithHeaderLines;
     Callers callers{callerCount};
 };
 
@@ -207,6 +233,7 @@ void callRows(const Settings& settings, Report& report) {
     std::vector<double> offlineProcessorTogether;
     std::vector<double> signaturelessProcessorAlone;
     std::vector<double> signaturelessProcessorTogether;
+    std::vector<double> headerLinesProcessor;
     std::vector<Contender> contenders{
         repeated(calls, [&] { readers.bare[0]->get(); }),
         repeated(calls, [&] { readers.transportGet(); }),
@@ -233,6 +260,17 @@ void callRows(const Settings& settings, Report& report) {
         recordingProcessorTime(repeated(calls, [&] { readers.signaturelessRead(); }), signaturelessProcessorAlone),
         recordingProcessorTime(readers.together([&](int) { readers.signaturelessRead(); }),
                                signaturelessProcessorTogether),
+        // The least a DPoP client over libcurl does: sign, then send the same lines as the session.
+        repeated(calls,
+                 [&] {
+                     readers.raw.signWithKeptContext();
+                     readers.bareWithHeaderLines[0]->get();
+                 }),
+        recordingProcessorTime(readers.together([&](int caller) {
+            readers.raw.signWithKeptContext();
+            readers.bareWithHeaderLines[static_cast<std::size_t>(caller)]->get();
+        }),
+                               headerLinesProcessor),
     };
     // Warm: every caller's handle has its connection, and the transport as many as it had callers.
     for (const auto& contender : contenders) {
@@ -259,6 +297,8 @@ void callRows(const Settings& settings, Report& report) {
     const double rawSignTogether = microsecondsPerCall(medians[11], calls);
     const double signaturelessAlone = microsecondsPerCall(medians[12], calls);
     const double signaturelessTogether = microsecondsPerCall(medians[13], calls);
+    const double signedHeaderLinesGet = microsecondsPerCall(medians[14], calls);
+    const double signedHeaderLinesThroughput = callsPerSecond(medians[15], together);
 
     report.section("P3 authorised reads of " + readPath + " over loopback HTTPS; medians of " +
                    std::to_string(settings.rounds) + " interleaved rounds of " + std::to_string(calls) +
@@ -267,6 +307,7 @@ void callRows(const Settings& settings, Report& report) {
     report.measured("raw SHA-256 + ECDSA P-256 sign", microseconds(rawSign));
     report.measured("the transport's GET", microseconds(transportGet));
     report.measured("raw sign, then bare GET (the anchor)", microseconds(signedBareGet));
+    report.measured("raw sign, then bare GET with the session's header lines", microseconds(signedHeaderLinesGet));
     report.measured("session read", microseconds(sessionRead));
     report.goal("P3 session read / (raw sign + bare GET)", times(sessionRead / signedBareGet), "<= 1.3x",
                 sessionRead / signedBareGet <= 1.3);
@@ -274,6 +315,8 @@ void callRows(const Settings& settings, Report& report) {
     report.measured("8 callers: one transport", perSecond(transportThroughput));
     report.measured("8 callers: one session", perSecond(sessionThroughput));
     report.measured("8 callers: raw sign, then bare GET", perSecond(signedBareThroughput));
+    report.measured("8 callers: raw sign, then bare GET with the session's header lines",
+                    perSecond(signedHeaderLinesThroughput));
     // What a read costs the machine (client, loopback server and kernel), which bounds the
     // throughput once the processors are busy.
     report.measured("8 callers: processor time a read, bare libcurl",
@@ -282,12 +325,18 @@ void callRows(const Settings& settings, Report& report) {
                     microseconds(microsecondsPerCall(median(transportProcessor), together)));
     report.measured("8 callers: processor time a read, session",
                     microseconds(microsecondsPerCall(median(sessionProcessor), together)));
+    report.measured("8 callers: processor time a read, raw sign then bare GET with the header lines",
+                    microseconds(microsecondsPerCall(median(headerLinesProcessor), together)));
     report.goal("P3 8 callers, transport / bare libcurl", times(transportThroughput / bareThroughput), ">= 0.8x",
                 transportThroughput / bareThroughput >= 0.8);
     report.goal("P3 8 callers, session / bare libcurl", times(sessionThroughput / bareThroughput), ">= 0.6x",
                 sessionThroughput / bareThroughput >= 0.6);
     report.measured("8 callers: session / (raw sign, then bare GET)", times(sessionThroughput / signedBareThroughput));
     report.measured("8 callers: (raw sign, then bare GET) / bare libcurl", times(signedBareThroughput / bareThroughput));
+    report.measured("8 callers: (raw sign, then bare GET with the header lines) / bare libcurl",
+                    times(signedHeaderLinesThroughput / bareThroughput));
+    report.measured("8 callers: session / (raw sign, then bare GET with the header lines)",
+                    times(sessionThroughput / signedHeaderLinesThroughput));
     report.goal("P3 new TLS handshakes once warm", std::to_string(newHandshakes), "0", newHandshakes == 0);
 
     report.section("P3 the client's own cost per read, the answer in memory");

@@ -217,6 +217,11 @@ private:
 
 std::optional<Value> parseQuickly(std::string_view text) {
     od::parser parser;
+    // Sized for our depth: the default of 1024 allocates, on every parse, a block the on-demand
+    // parser never reads and large enough that malloc sweeps its fast bins for it.
+    if (parser.allocate(text.size(), deepestNesting + 2) != simdjson::SUCCESS) {
+        return std::nullopt;
+    }
     od::document document;
     if (parser.iterate(text.data(), text.size(), text.size() + parseInPlaceSpareCapacity).get(document) !=
         simdjson::SUCCESS) {
