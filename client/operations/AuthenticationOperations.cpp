@@ -7,8 +7,6 @@
 namespace {
 
 using OpenAPIRuntime::Converter;
-using OpenAPIRuntime::HTTPBody;
-using OpenAPIRuntime::HTTPResponse;
 using OpenAPIRuntime::RequestWithBody;
 
 // POST with "Accept", then the request record written as JSON with the configured flags, and

@@ -9,8 +9,6 @@
 namespace {
 
 using OpenAPIRuntime::Converter;
-using OpenAPIRuntime::HTTPBody;
-using OpenAPIRuntime::HTTPResponse;
 using OpenAPIRuntime::RequestWithBody;
 
 // The path with its "{}" filled from the input's path members, in their declaration order.
