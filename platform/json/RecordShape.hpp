@@ -11,6 +11,8 @@
 // The declaration of a record's JSON form. A record lists its members once, in declaration order,
 // with their JSON keys; decoding, the strict check, encoding, equality and hashing all follow
 // from that list. A member of type std::optional<X> is optional, every other member required.
+// A member worked out from the others and deliberately not on the wire is marked with
+// `.notOnTheWire(&Record::member)`, and plays no part in any of them.
 //
 //   struct Meta {
 //       std::string dataVersion;
@@ -42,6 +44,12 @@ template <class Owner, class... Fields>
 struct KeyedShape {
     UnknownKeys unknownKeys;
     std::tuple<Fields...> fields;
+    std::size_t derivedMembers = 0;
+
+    template <class... Derived>
+    [[nodiscard]] constexpr KeyedShape notOnTheWire(Derived Owner::*... members) const {
+        return {unknownKeys, fields, derivedMembers + sizeof...(members)};
+    }
 
     [[nodiscard]] constexpr std::array<std::string_view, sizeof...(Fields)> keys() const {
         return std::apply([](const auto&... f) { return std::array<std::string_view, sizeof...(Fields)>{f.key...}; },
