@@ -16,8 +16,9 @@ namespace Models {
 struct Figure {
     // Supplied by the service; the app never works it out.
     enum class State { fresh, stale, missing };
-    friend constexpr std::array<Json::EnumCase<State, std::string_view>, 3> enumerationCases(State) {
-        return {{{State::fresh, "fresh"}, {State::stale, "stale"}, {State::missing, "missing"}}};
+    friend constexpr auto enumerationCases(State) {
+        return std::to_array<Json::EnumCase<State, std::string_view>>(
+            {{State::fresh, "fresh"}, {State::stale, "stale"}, {State::missing, "missing"}});
     }
 
     std::optional<std::string> value;

@@ -32,7 +32,8 @@ struct Payout {
             Json::field(&Payout::id, "id"), Json::field(&Payout::setPosition, "setPosition"),
             Json::field(&Payout::keyed, "keyed"), Json::field(&Payout::paidOn, "paidOn"),
             Json::field(&Payout::symbol, "symbol"), Json::field(&Payout::market, "market"),
-            Json::field(&Payout::amount, "amount"));
+            Json::field(&Payout::amount, "amount"))
+            .notOnTheWire(&Payout::rowIdentifier);
     }
 };
 // Fails with dataCorrupted "Payout requires a keyed ID or an unkeyed set position." at the

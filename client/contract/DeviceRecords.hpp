@@ -16,12 +16,12 @@ namespace Components::Schemas {
 // The device's public key as an EC P-256 JSON Web Key; also the "jwk" of every proof header.
 struct PublicKey {
     enum class ktyPayload { EC };
-    friend constexpr std::array<Json::EnumCase<ktyPayload, std::string_view>, 1> enumerationCases(ktyPayload) {
-        return {{{ktyPayload::EC, "EC"}}};
+    friend constexpr auto enumerationCases(ktyPayload) {
+        return std::to_array<Json::EnumCase<ktyPayload, std::string_view>>({{ktyPayload::EC, "EC"}});
     }
     enum class crvPayload { P_hyphen_256 };
-    friend constexpr std::array<Json::EnumCase<crvPayload, std::string_view>, 1> enumerationCases(crvPayload) {
-        return {{{crvPayload::P_hyphen_256, "P-256"}}};
+    friend constexpr auto enumerationCases(crvPayload) {
+        return std::to_array<Json::EnumCase<crvPayload, std::string_view>>({{crvPayload::P_hyphen_256, "P-256"}});
     }
 
     ktyPayload kty{};
@@ -80,13 +80,12 @@ JSON_DECLARE_RECORD(RefreshRequest);
 
 struct SessionResponse {
     enum class tokenTypePayload { DPoP };
-    friend constexpr std::array<Json::EnumCase<tokenTypePayload, std::string_view>, 1> enumerationCases(
-        tokenTypePayload) {
-        return {{{tokenTypePayload::DPoP, "DPoP"}}};
+    friend constexpr auto enumerationCases(tokenTypePayload) {
+        return std::to_array<Json::EnumCase<tokenTypePayload, std::string_view>>({{tokenTypePayload::DPoP, "DPoP"}});
     }
     enum class expiresInPayload { _600 };
-    friend constexpr std::array<Json::EnumCase<expiresInPayload, std::int64_t>, 1> enumerationCases(expiresInPayload) {
-        return {{{expiresInPayload::_600, 600}}};
+    friend constexpr auto enumerationCases(expiresInPayload) {
+        return std::to_array<Json::EnumCase<expiresInPayload, std::int64_t>>({{expiresInPayload::_600, 600}});
     }
 
     Meta meta;

@@ -11,8 +11,9 @@ namespace Components::Headers {
 // "Cache-Control" of a not-modified answer and of the reads' 200 answers: only "private".
 enum class Cache_hyphen_Control { _private };
 
-constexpr std::array<Json::EnumCase<Cache_hyphen_Control, std::string_view>, 1> enumerationCases(Cache_hyphen_Control) {
-    return {{{Cache_hyphen_Control::_private, "private"}}};
+constexpr auto enumerationCases(Cache_hyphen_Control) {
+    return std::to_array<Json::EnumCase<Cache_hyphen_Control, std::string_view>>(
+        {{Cache_hyphen_Control::_private, "private"}});
 }
 
 }  // namespace Components::Headers

@@ -13,8 +13,9 @@ namespace Components::Schemas {
 // The metadata of a response body: which data set, when it was collected, for which tier.
 struct Meta {
     enum class dataTierPayload { synthetic, sandbox };
-    friend constexpr std::array<Json::EnumCase<dataTierPayload, std::string_view>, 2> enumerationCases(dataTierPayload) {
-        return {{{dataTierPayload::synthetic, "synthetic"}, {dataTierPayload::sandbox, "sandbox"}}};
+    friend constexpr auto enumerationCases(dataTierPayload) {
+        return std::to_array<Json::EnumCase<dataTierPayload, std::string_view>>(
+            {{dataTierPayload::synthetic, "synthetic"}, {dataTierPayload::sandbox, "sandbox"}});
     }
 
     std::string dataVersion;

@@ -33,9 +33,8 @@ JSON_DECLARE_RECORD(Portfolio);
 // The report settings. The three dates are plain texts as the service wrote them, not date-times.
 struct Settings {
     enum class groupingPayload { market };
-    friend constexpr std::array<Json::EnumCase<groupingPayload, std::string_view>, 1> enumerationCases(
-        groupingPayload) {
-        return {{{groupingPayload::market, "market"}}};
+    friend constexpr auto enumerationCases(groupingPayload) {
+        return std::to_array<Json::EnumCase<groupingPayload, std::string_view>>({{groupingPayload::market, "market"}});
     }
 
     std::optional<std::string> valuationDate;
@@ -88,9 +87,9 @@ JSON_DECLARE_RECORD(Holding);
 
 struct Cash {
     enum class verificationPayload { unverified, verified };
-    friend constexpr std::array<Json::EnumCase<verificationPayload, std::string_view>, 2> enumerationCases(
-        verificationPayload) {
-        return {{{verificationPayload::unverified, "unverified"}, {verificationPayload::verified, "verified"}}};
+    friend constexpr auto enumerationCases(verificationPayload) {
+        return std::to_array<Json::EnumCase<verificationPayload, std::string_view>>(
+            {{verificationPayload::unverified, "unverified"}, {verificationPayload::verified, "verified"}});
     }
 
     std::string id;

@@ -37,8 +37,9 @@ JSON_DECLARE_RECORD(Problem);
 // its keys bound that whole object.
 struct Health {
     enum class statusPayload { ok, unavailable };
-    friend constexpr std::array<Json::EnumCase<statusPayload, std::string_view>, 2> enumerationCases(statusPayload) {
-        return {{{statusPayload::ok, "ok"}, {statusPayload::unavailable, "unavailable"}}};
+    friend constexpr auto enumerationCases(statusPayload) {
+        return std::to_array<Json::EnumCase<statusPayload, std::string_view>>(
+            {{statusPayload::ok, "ok"}, {statusPayload::unavailable, "unavailable"}});
     }
 
     statusPayload status{};

@@ -32,9 +32,9 @@ struct ValidatorHeaders {
     // this type. The member below shares its name and hides it, so it is named `enum
     // Headers::Cache_hyphen_Control`.
     enum class Cache_hyphen_Control { _private };
-    friend constexpr std::array<Json::EnumCase<enum Cache_hyphen_Control, std::string_view>, 1> enumerationCases(
-        enum Cache_hyphen_Control) {
-        return {{{Cache_hyphen_Control::_private, "private"}}};
+    friend constexpr auto enumerationCases(enum Cache_hyphen_Control) {
+        return std::to_array<Json::EnumCase<enum Cache_hyphen_Control, std::string_view>>(
+            {{Cache_hyphen_Control::_private, "private"}});
     }
 
     std::string ETag;  // as received, quotes and all
@@ -53,9 +53,9 @@ struct ValidatorHeaders {
 template <class Owner>
 struct NoStoreHeaders {
     enum class Cache_hyphen_ControlPayload { private_comma__space_no_hyphen_store };
-    friend constexpr std::array<Json::EnumCase<Cache_hyphen_ControlPayload, std::string_view>, 1> enumerationCases(
-        Cache_hyphen_ControlPayload) {
-        return {{{Cache_hyphen_ControlPayload::private_comma__space_no_hyphen_store, "private, no-store"}}};
+    friend constexpr auto enumerationCases(Cache_hyphen_ControlPayload) {
+        return std::to_array<Json::EnumCase<Cache_hyphen_ControlPayload, std::string_view>>(
+            {{Cache_hyphen_ControlPayload::private_comma__space_no_hyphen_store, "private, no-store"}});
     }
 
     Cache_hyphen_ControlPayload Cache_hyphen_Control{};

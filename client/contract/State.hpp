@@ -10,8 +10,9 @@ namespace Components::Schemas {
 // The freshness of a source's data.
 enum class State { fresh, stale, missing };
 
-constexpr std::array<Json::EnumCase<State, std::string_view>, 3> enumerationCases(State) {
-    return {{{State::fresh, "fresh"}, {State::stale, "stale"}, {State::missing, "missing"}}};
+constexpr auto enumerationCases(State) {
+    return std::to_array<Json::EnumCase<State, std::string_view>>(
+        {{State::fresh, "fresh"}, {State::stale, "stale"}, {State::missing, "missing"}});
 }
 
 }  // namespace Components::Schemas

@@ -7,8 +7,6 @@
 namespace {
 
 using OpenAPIRuntime::Converter;
-using OpenAPIRuntime::HTTPBody;
-using OpenAPIRuntime::HTTPResponse;
 using OpenAPIRuntime::RequestWithBody;
 
 // POST with "Accept", then the request record written as JSON with the configured flags, and
@@ -24,34 +22,9 @@ RequestWithBody jsonPostRequest(std::string_view path, const Input& input, const
 
 }  // namespace
 
-RequestWithBody Client::serializeEnrolDevice(const Operations::enrolDevice::Input& input, const Converter& converter) {
-    return jsonPostRequest("/app/v1/auth/enrol", input, converter);
-}
-
-Operations::enrolDevice::Output Client::deserializeEnrolDevice(const HTTPResponse& response,
-                                                               const std::optional<HTTPBody>& body,
-                                                               const Converter& converter) {
-    return Operations::Common::serviceOutput<Operations::enrolDevice::Output>(response, body, converter);
-}
-
-RequestWithBody Client::serializeCreateSession(const Operations::createSession::Input& input,
-                                               const Converter& converter) {
-    return jsonPostRequest("/app/v1/auth/session", input, converter);
-}
-
-Operations::createSession::Output Client::deserializeCreateSession(const HTTPResponse& response,
-                                                                   const std::optional<HTTPBody>& body,
-                                                                   const Converter& converter) {
-    return Operations::Common::serviceOutput<Operations::createSession::Output>(response, body, converter);
-}
-
-RequestWithBody Client::serializeRefreshSession(const Operations::refreshSession::Input& input,
-                                                const Converter& converter) {
-    return jsonPostRequest("/app/v1/auth/refresh", input, converter);
-}
-
-Operations::refreshSession::Output Client::deserializeRefreshSession(const HTTPResponse& response,
-                                                                     const std::optional<HTTPBody>& body,
-                                                                     const Converter& converter) {
-    return Operations::Common::serviceOutput<Operations::refreshSession::Output>(response, body, converter);
-}
+#define TALLOWMAR_AUTH(name, Name, Request, Response, path)                                                     \
+    RequestWithBody Client::serialize##Name(const Operations::name::Input& input, const Converter& converter) { \
+        return jsonPostRequest(path, input, converter);                                                         \
+    }                                                                                                           \
+    TALLOWMAR_SERVICE_DESERIALIZER(name, Name)
+#include "client/operations/Operations.def"

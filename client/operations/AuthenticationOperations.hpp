@@ -4,10 +4,9 @@
 #include "client/contract/Responses.hpp"
 #include "client/operations/AcceptableContentType.hpp"
 #include "client/operations/OperationInputs.hpp"
+#include "client/operations/OperationNamespace.hpp"
 #include "client/operations/OperationOutput.hpp"
 #include "client/operations/SuccessResponses.hpp"
-
-#include <string_view>
 
 // Enrolment, sign-in and refresh: POST under "/app/v1/auth" with a JSON record, answered 200 with
 // a record that must not be stored, or a problem. The records carry credentials.
@@ -25,28 +24,9 @@ using AuthInput = BodyInput<AcceptHeaders<ServiceContentType<Tag>>, JSONRequestB
 
 }  // namespace Common
 
-namespace enrolDevice {
-inline constexpr std::string_view operationId = "enrolDevice";
-struct Tag;
-using AcceptableContentType = Common::ServiceContentType<Tag>;
-using Input = Common::AuthInput<Tag, Components::Schemas::EnrolRequest>;
-using Output = Common::AuthOutput<Tag, Components::Schemas::EnrolResponse>;
-}  // namespace enrolDevice
-
-namespace createSession {
-inline constexpr std::string_view operationId = "createSession";
-struct Tag;
-using AcceptableContentType = Common::ServiceContentType<Tag>;
-using Input = Common::AuthInput<Tag, Components::Schemas::SessionRequest>;
-using Output = Common::AuthOutput<Tag, Components::Schemas::SessionResponse>;
-}  // namespace createSession
-
-namespace refreshSession {
-inline constexpr std::string_view operationId = "refreshSession";
-struct Tag;
-using AcceptableContentType = Common::ServiceContentType<Tag>;
-using Input = Common::AuthInput<Tag, Components::Schemas::RefreshRequest>;
-using Output = Common::AuthOutput<Tag, Components::Schemas::SessionResponse>;
-}  // namespace refreshSession
+#define TALLOWMAR_AUTH(name, Name, Request, Response, path)                                     \
+    TALLOWMAR_OPERATION_NAMESPACE(name, (Common::AuthInput<Tag, Components::Schemas::Request>), \
+                                  (Common::AuthOutput<Tag, Components::Schemas::Response>))
+#include "client/operations/Operations.def"
 
 }  // namespace Operations

@@ -34,89 +34,18 @@ public:
 
     [[nodiscard]] const OpenAPIRuntime::ClientCore& client() const { return client_; }
 
-    // The convenience calls, which the methods below would hide.
-    using APIProtocol::createSession;
-    using APIProtocol::enrolDevice;
-    using APIProtocol::getDataStatus;
-    using APIProtocol::getHealth;
-    using APIProtocol::getHolding;
-    using APIProtocol::getPortfolio;
-    using APIProtocol::listPayouts;
-    using APIProtocol::listPortfolios;
-    using APIProtocol::listTrades;
-    using APIProtocol::refreshSession;
-
-    [[nodiscard]] Operations::getPortfolio::Output getPortfolio(const Operations::getPortfolio::Input& input,
-                                                                std::stop_token stop = {}) const override;
-    [[nodiscard]] Operations::listPortfolios::Output listPortfolios(const Operations::listPortfolios::Input& input,
-                                                                    std::stop_token stop = {}) const override;
-    [[nodiscard]] Operations::getHolding::Output getHolding(const Operations::getHolding::Input& input,
-                                                            std::stop_token stop = {}) const override;
-    [[nodiscard]] Operations::listTrades::Output listTrades(const Operations::listTrades::Input& input,
-                                                            std::stop_token stop = {}) const override;
-    [[nodiscard]] Operations::listPayouts::Output listPayouts(const Operations::listPayouts::Input& input,
-                                                              std::stop_token stop = {}) const override;
-    [[nodiscard]] Operations::getDataStatus::Output getDataStatus(const Operations::getDataStatus::Input& input,
-                                                                  std::stop_token stop = {}) const override;
-    [[nodiscard]] Operations::enrolDevice::Output enrolDevice(const Operations::enrolDevice::Input& input,
-                                                              std::stop_token stop = {}) const override;
-    [[nodiscard]] Operations::createSession::Output createSession(const Operations::createSession::Input& input,
-                                                                  std::stop_token stop = {}) const override;
-    [[nodiscard]] Operations::refreshSession::Output refreshSession(const Operations::refreshSession::Input& input,
-                                                                    std::stop_token stop = {}) const override;
-    [[nodiscard]] Operations::getHealth::Output getHealth(const Operations::getHealth::Input& input,
-                                                          std::stop_token stop = {}) const override;
-
-    [[nodiscard]] static OpenAPIRuntime::RequestWithBody serializeGetPortfolio(
-        const Operations::getPortfolio::Input& input, const OpenAPIRuntime::Converter& converter);
-    [[nodiscard]] static Operations::getPortfolio::Output deserializeGetPortfolio(
-        const OpenAPIRuntime::HTTPResponse& response, const std::optional<OpenAPIRuntime::HTTPBody>& body,
+    // Per operation: the convenience call, which the method would hide; the method; its
+    // serialiser and deserialiser.
+#define TALLOWMAR_OPERATION(name, Name)                                                                              \
+    using APIProtocol::name;                                                                                         \
+    [[nodiscard]] Operations::name::Output name(const Operations::name::Input& input, std::stop_token stop = {})    \
+        const override;                                                                                              \
+    [[nodiscard]] static OpenAPIRuntime::RequestWithBody serialize##Name(const Operations::name::Input& input,       \
+                                                                         const OpenAPIRuntime::Converter& converter); \
+    [[nodiscard]] static Operations::name::Output deserialize##Name(                                                 \
+        const OpenAPIRuntime::HTTPResponse& response, const std::optional<OpenAPIRuntime::HTTPBody>& body,          \
         const OpenAPIRuntime::Converter& converter);
-    [[nodiscard]] static OpenAPIRuntime::RequestWithBody serializeListPortfolios(
-        const Operations::listPortfolios::Input& input, const OpenAPIRuntime::Converter& converter);
-    [[nodiscard]] static Operations::listPortfolios::Output deserializeListPortfolios(
-        const OpenAPIRuntime::HTTPResponse& response, const std::optional<OpenAPIRuntime::HTTPBody>& body,
-        const OpenAPIRuntime::Converter& converter);
-    [[nodiscard]] static OpenAPIRuntime::RequestWithBody serializeGetHolding(
-        const Operations::getHolding::Input& input, const OpenAPIRuntime::Converter& converter);
-    [[nodiscard]] static Operations::getHolding::Output deserializeGetHolding(
-        const OpenAPIRuntime::HTTPResponse& response, const std::optional<OpenAPIRuntime::HTTPBody>& body,
-        const OpenAPIRuntime::Converter& converter);
-    [[nodiscard]] static OpenAPIRuntime::RequestWithBody serializeListTrades(
-        const Operations::listTrades::Input& input, const OpenAPIRuntime::Converter& converter);
-    [[nodiscard]] static Operations::listTrades::Output deserializeListTrades(
-        const OpenAPIRuntime::HTTPResponse& response, const std::optional<OpenAPIRuntime::HTTPBody>& body,
-        const OpenAPIRuntime::Converter& converter);
-    [[nodiscard]] static OpenAPIRuntime::RequestWithBody serializeListPayouts(
-        const Operations::listPayouts::Input& input, const OpenAPIRuntime::Converter& converter);
-    [[nodiscard]] static Operations::listPayouts::Output deserializeListPayouts(
-        const OpenAPIRuntime::HTTPResponse& response, const std::optional<OpenAPIRuntime::HTTPBody>& body,
-        const OpenAPIRuntime::Converter& converter);
-    [[nodiscard]] static OpenAPIRuntime::RequestWithBody serializeGetDataStatus(
-        const Operations::getDataStatus::Input& input, const OpenAPIRuntime::Converter& converter);
-    [[nodiscard]] static Operations::getDataStatus::Output deserializeGetDataStatus(
-        const OpenAPIRuntime::HTTPResponse& response, const std::optional<OpenAPIRuntime::HTTPBody>& body,
-        const OpenAPIRuntime::Converter& converter);
-    [[nodiscard]] static OpenAPIRuntime::RequestWithBody serializeEnrolDevice(
-        const Operations::enrolDevice::Input& input, const OpenAPIRuntime::Converter& converter);
-    [[nodiscard]] static Operations::enrolDevice::Output deserializeEnrolDevice(
-        const OpenAPIRuntime::HTTPResponse& response, const std::optional<OpenAPIRuntime::HTTPBody>& body,
-        const OpenAPIRuntime::Converter& converter);
-    [[nodiscard]] static OpenAPIRuntime::RequestWithBody serializeCreateSession(
-        const Operations::createSession::Input& input, const OpenAPIRuntime::Converter& converter);
-    [[nodiscard]] static Operations::createSession::Output deserializeCreateSession(
-        const OpenAPIRuntime::HTTPResponse& response, const std::optional<OpenAPIRuntime::HTTPBody>& body,
-        const OpenAPIRuntime::Converter& converter);
-    [[nodiscard]] static OpenAPIRuntime::RequestWithBody serializeRefreshSession(
-        const Operations::refreshSession::Input& input, const OpenAPIRuntime::Converter& converter);
-    [[nodiscard]] static Operations::refreshSession::Output deserializeRefreshSession(
-        const OpenAPIRuntime::HTTPResponse& response, const std::optional<OpenAPIRuntime::HTTPBody>& body,
-        const OpenAPIRuntime::Converter& converter);
-    [[nodiscard]] static OpenAPIRuntime::RequestWithBody serializeGetHealth(const Operations::getHealth::Input& input,
-                                                                            const OpenAPIRuntime::Converter& converter);
-    [[nodiscard]] static Operations::getHealth::Output deserializeGetHealth(
-        const OpenAPIRuntime::HTTPResponse& response, const std::optional<OpenAPIRuntime::HTTPBody>& body,
-        const OpenAPIRuntime::Converter& converter);
+#include "client/operations/Operations.def"
 
     // Runs one operation through the core: `serialize(input, converter)` makes the request and
     // its body, `deserialize(response, body, converter)` the output.

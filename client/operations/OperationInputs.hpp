@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -116,5 +117,15 @@ struct BodyInput {
         return Json::keyed(Json::field(&BodyInput::headers, "headers"), Json::field(&BodyInput::body, "body"));
     }
 };
+
+// The parts of an input in its member order: what its aggregate initialisation takes.
+template <class Shape>
+struct MemberTypes;
+template <class Owner, class... Fields>
+struct MemberTypes<Json::KeyedShape<Owner, Fields...>> {
+    using type = std::tuple<typename Fields::MemberType...>;
+};
+template <class Input>
+using InputParts = typename MemberTypes<decltype(Input::memberShape())>::type;
 
 }  // namespace Operations::Common

@@ -62,22 +62,19 @@ template <std::size_t I, class Output>
     return std::get<I>(std::move(output.value));
 }
 
+// The reusable responses an output may document: the case's name (its accessor) and payload.
+#define TALLOWMAR_DOCUMENTED_RESPONSES(RESPONSE)                                                  \
+    RESPONSE(notModified, NotModified) RESPONSE(badRequest, BadRequest) RESPONSE(unauthorized, Unauthorized) \
+    RESPONSE(notFound, NotFound) RESPONSE(tooManyRequests, RateLimited)                           \
+    RESPONSE(serviceUnavailable, Unavailable) RESPONSE(gone, CursorGone)
+
 template <class Payload>
 inline constexpr std::string_view caseName = "";
-template <>
-inline constexpr std::string_view caseName<Responses::NotModified> = "notModified";
-template <>
-inline constexpr std::string_view caseName<Responses::BadRequest> = "badRequest";
-template <>
-inline constexpr std::string_view caseName<Responses::Unauthorized> = "unauthorized";
-template <>
-inline constexpr std::string_view caseName<Responses::NotFound> = "notFound";
-template <>
-inline constexpr std::string_view caseName<Responses::RateLimited> = "tooManyRequests";
-template <>
-inline constexpr std::string_view caseName<Responses::Unavailable> = "serviceUnavailable";
-template <>
-inline constexpr std::string_view caseName<Responses::CursorGone> = "gone";
+#define TALLOWMAR_CASE_NAME(name, Payload) \
+    template <>                            \
+    inline constexpr std::string_view caseName<Responses::Payload> = #name;
+TALLOWMAR_DOCUMENTED_RESPONSES(TALLOWMAR_CASE_NAME)
+#undef TALLOWMAR_CASE_NAME
 
 template <class T, class... Ts>
 constexpr std::size_t positionIn() {
@@ -103,48 +100,15 @@ struct ServiceOutput {
     [[nodiscard]] const Ok& ok() const& { return caseOf<0>(*this, "ok"); }
     [[nodiscard]] Ok ok() && { return takeCase<0>(*this, "ok"); }
 
-    [[nodiscard]] const Responses::NotModified& notModified() const& requires documents<Responses::NotModified> {
-        return held<Responses::NotModified>();
+#define TALLOWMAR_CASE_ACCESSORS(name, Payload)                                                   \
+    [[nodiscard]] const Responses::Payload& name() const& requires documents<Responses::Payload> { \
+        return held<Responses::Payload>();                                                        \
+    }                                                                                             \
+    [[nodiscard]] Responses::Payload name() && requires documents<Responses::Payload> {           \
+        return taken<Responses::Payload>();                                                       \
     }
-    [[nodiscard]] Responses::NotModified notModified() && requires documents<Responses::NotModified> {
-        return taken<Responses::NotModified>();
-    }
-    [[nodiscard]] const Responses::BadRequest& badRequest() const& requires documents<Responses::BadRequest> {
-        return held<Responses::BadRequest>();
-    }
-    [[nodiscard]] Responses::BadRequest badRequest() && requires documents<Responses::BadRequest> {
-        return taken<Responses::BadRequest>();
-    }
-    [[nodiscard]] const Responses::Unauthorized& unauthorized() const& requires documents<Responses::Unauthorized> {
-        return held<Responses::Unauthorized>();
-    }
-    [[nodiscard]] Responses::Unauthorized unauthorized() && requires documents<Responses::Unauthorized> {
-        return taken<Responses::Unauthorized>();
-    }
-    [[nodiscard]] const Responses::NotFound& notFound() const& requires documents<Responses::NotFound> {
-        return held<Responses::NotFound>();
-    }
-    [[nodiscard]] Responses::NotFound notFound() && requires documents<Responses::NotFound> {
-        return taken<Responses::NotFound>();
-    }
-    [[nodiscard]] const Responses::RateLimited& tooManyRequests() const& requires documents<Responses::RateLimited> {
-        return held<Responses::RateLimited>();
-    }
-    [[nodiscard]] Responses::RateLimited tooManyRequests() && requires documents<Responses::RateLimited> {
-        return taken<Responses::RateLimited>();
-    }
-    [[nodiscard]] const Responses::Unavailable& serviceUnavailable() const& requires documents<Responses::Unavailable> {
-        return held<Responses::Unavailable>();
-    }
-    [[nodiscard]] Responses::Unavailable serviceUnavailable() && requires documents<Responses::Unavailable> {
-        return taken<Responses::Unavailable>();
-    }
-    [[nodiscard]] const Responses::CursorGone& gone() const& requires documents<Responses::CursorGone> {
-        return held<Responses::CursorGone>();
-    }
-    [[nodiscard]] Responses::CursorGone gone() && requires documents<Responses::CursorGone> {
-        return taken<Responses::CursorGone>();
-    }
+    TALLOWMAR_DOCUMENTED_RESPONSES(TALLOWMAR_CASE_ACCESSORS)
+#undef TALLOWMAR_CASE_ACCESSORS
 
     static constexpr auto memberShape() { return Json::keyed(Json::field(&ServiceOutput::value, "value")); }
 
@@ -165,3 +129,5 @@ private:
 }  // namespace Common
 
 }  // namespace Operations
+
+#undef TALLOWMAR_DOCUMENTED_RESPONSES

@@ -2,20 +2,36 @@
 #include "client/operations/ResponseReading.hpp"
 
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <utility>
 
 namespace {
 
 using OpenAPIRuntime::Converter;
-using OpenAPIRuntime::HTTPBody;
-using OpenAPIRuntime::HTTPResponse;
 using OpenAPIRuntime::RequestWithBody;
+
+// The path with its "{}" filled from the input's path members, in their declaration order.
+template <class Input>
+std::string readPath(std::string_view pathTemplate, const Input& input, const Converter& converter) {
+    if constexpr (requires { input.path; }) {
+        using Path = std::remove_cvref_t<decltype(input.path)>;
+        return std::apply(
+            [&](const auto&... field) {
+                return converter.renderedPath(pathTemplate, {std::string_view(input.path.*(field.member))...});
+            },
+            Path::memberShape().fields);
+    } else {
+        return converter.renderedPath(pathTemplate, {});
+    }
+}
 
 // GET with the rendered path, then "If-None-Match" when given, the query items of a paged read
 // ("cursor", then "holdingId"), and "Accept". No body.
 template <class Input>
-RequestWithBody readRequest(std::string path, const Input& input, const Converter& converter) {
-    RequestWithBody made{{OpenAPIRuntime::HTTPMethod::GET, std::move(path), {}}, std::nullopt};
+RequestWithBody readRequest(std::string_view pathTemplate, const Input& input, const Converter& converter) {
+    RequestWithBody made{{OpenAPIRuntime::HTTPMethod::GET, readPath(pathTemplate, input, converter), {}},
+                         std::nullopt};
     converter.appendHeaderField(made.request.headerFields, "If-None-Match", input.headers.If_hyphen_None_hyphen_Match);
     if constexpr (requires { input.query; }) {
         converter.appendQueryItem(made.request, "cursor", input.query.cursor);
@@ -27,67 +43,9 @@ RequestWithBody readRequest(std::string path, const Input& input, const Converte
 
 }  // namespace
 
-RequestWithBody Client::serializeGetPortfolio(const Operations::getPortfolio::Input& input,
-                                              const Converter& converter) {
-    return readRequest(converter.renderedPath("/app/v1/portfolios/{}", {input.path.id}), input, converter);
-}
-
-Operations::getPortfolio::Output Client::deserializeGetPortfolio(const HTTPResponse& response,
-                                                                 const std::optional<HTTPBody>& body,
-                                                                 const Converter& converter) {
-    return Operations::Common::serviceOutput<Operations::getPortfolio::Output>(response, body, converter);
-}
-
-RequestWithBody Client::serializeListPortfolios(const Operations::listPortfolios::Input& input,
-                                                const Converter& converter) {
-    return readRequest(converter.renderedPath("/app/v1/portfolios", {}), input, converter);
-}
-
-Operations::listPortfolios::Output Client::deserializeListPortfolios(const HTTPResponse& response,
-                                                                     const std::optional<HTTPBody>& body,
-                                                                     const Converter& converter) {
-    return Operations::Common::serviceOutput<Operations::listPortfolios::Output>(response, body, converter);
-}
-
-RequestWithBody Client::serializeGetHolding(const Operations::getHolding::Input& input, const Converter& converter) {
-    return readRequest(
-        converter.renderedPath("/app/v1/portfolios/{}/holdings/{}", {input.path.id, input.path.holdingId}), input,
-        converter);
-}
-
-Operations::getHolding::Output Client::deserializeGetHolding(const HTTPResponse& response,
-                                                             const std::optional<HTTPBody>& body,
-                                                             const Converter& converter) {
-    return Operations::Common::serviceOutput<Operations::getHolding::Output>(response, body, converter);
-}
-
-RequestWithBody Client::serializeListTrades(const Operations::listTrades::Input& input, const Converter& converter) {
-    return readRequest(converter.renderedPath("/app/v1/portfolios/{}/trades", {input.path.id}), input, converter);
-}
-
-Operations::listTrades::Output Client::deserializeListTrades(const HTTPResponse& response,
-                                                             const std::optional<HTTPBody>& body,
-                                                             const Converter& converter) {
-    return Operations::Common::serviceOutput<Operations::listTrades::Output>(response, body, converter);
-}
-
-RequestWithBody Client::serializeListPayouts(const Operations::listPayouts::Input& input, const Converter& converter) {
-    return readRequest(converter.renderedPath("/app/v1/portfolios/{}/payouts", {input.path.id}), input, converter);
-}
-
-Operations::listPayouts::Output Client::deserializeListPayouts(const HTTPResponse& response,
-                                                               const std::optional<HTTPBody>& body,
-                                                               const Converter& converter) {
-    return Operations::Common::serviceOutput<Operations::listPayouts::Output>(response, body, converter);
-}
-
-RequestWithBody Client::serializeGetDataStatus(const Operations::getDataStatus::Input& input,
-                                               const Converter& converter) {
-    return readRequest(converter.renderedPath("/app/v1/data-status", {}), input, converter);
-}
-
-Operations::getDataStatus::Output Client::deserializeGetDataStatus(const HTTPResponse& response,
-                                                                   const std::optional<HTTPBody>& body,
-                                                                   const Converter& converter) {
-    return Operations::Common::serviceOutput<Operations::getDataStatus::Output>(response, body, converter);
-}
+#define TALLOWMAR_READ(name, Name, InputOf, OutputOf, Record, pathTemplate)                                          \
+    RequestWithBody Client::serialize##Name(const Operations::name::Input& input, const Converter& converter) {      \
+        return readRequest(pathTemplate, input, converter);                                                          \
+    }                                                                                                                \
+    TALLOWMAR_SERVICE_DESERIALIZER(name, Name)
+#include "client/operations/Operations.def"

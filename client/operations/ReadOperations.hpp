@@ -6,15 +6,28 @@
 #include "client/contract/Responses.hpp"
 #include "client/operations/AcceptableContentType.hpp"
 #include "client/operations/OperationInputs.hpp"
+#include "client/operations/OperationNamespace.hpp"
 #include "client/operations/OperationOutput.hpp"
 #include "client/operations/SuccessResponses.hpp"
-
-#include <string_view>
 
 // The six reads: GET under "/app/v1", answered 200 with a record, 304, or a problem.
 namespace Operations {
 
 namespace Common {
+
+template <class Tag>
+using ServiceReadHeaders = ReadHeaders<ServiceContentType<Tag>>;
+
+// The inputs of the reads, by what they name: nothing, a portfolio, a holding, or a page of a
+// portfolio's activity.
+template <class Tag>
+using ServiceRead = HeadersInput<ServiceReadHeaders<Tag>>;
+template <class Tag>
+using PortfolioRead = PathInput<PortfolioPath<Tag>, ServiceReadHeaders<Tag>>;
+template <class Tag>
+using HoldingRead = PathInput<HoldingPath<Tag>, ServiceReadHeaders<Tag>>;
+template <class Tag>
+using PortfolioPageRead = PageInput<PortfolioPath<Tag>, PageQuery<Tag>, ServiceReadHeaders<Tag>>;
 
 template <class Tag, class Record, class... Further>
 using ReadOutput =
@@ -29,54 +42,8 @@ using PageOutput = ReadOutput<Tag, Record, Components::Responses::CursorGone>;
 
 }  // namespace Common
 
-namespace getPortfolio {
-inline constexpr std::string_view operationId = "getPortfolio";
-struct Tag;
-using AcceptableContentType = Common::ServiceContentType<Tag>;
-using Input = Common::PathInput<Common::PortfolioPath<Tag>, Common::ReadHeaders<AcceptableContentType>>;
-using Output = Common::ReadOutput<Tag, Components::Schemas::Overview>;
-}  // namespace getPortfolio
-
-namespace listPortfolios {
-inline constexpr std::string_view operationId = "listPortfolios";
-struct Tag;
-using AcceptableContentType = Common::ServiceContentType<Tag>;
-using Input = Common::HeadersInput<Common::ReadHeaders<AcceptableContentType>>;
-using Output = Common::ReadOutput<Tag, Components::Schemas::Portfolios>;
-}  // namespace listPortfolios
-
-namespace getHolding {
-inline constexpr std::string_view operationId = "getHolding";
-struct Tag;
-using AcceptableContentType = Common::ServiceContentType<Tag>;
-using Input = Common::PathInput<Common::HoldingPath<Tag>, Common::ReadHeaders<AcceptableContentType>>;
-using Output = Common::ReadOutput<Tag, Components::Schemas::HoldingDetail>;
-}  // namespace getHolding
-
-namespace listTrades {
-inline constexpr std::string_view operationId = "listTrades";
-struct Tag;
-using AcceptableContentType = Common::ServiceContentType<Tag>;
-using Input =
-    Common::PageInput<Common::PortfolioPath<Tag>, Common::PageQuery<Tag>, Common::ReadHeaders<AcceptableContentType>>;
-using Output = Common::PageOutput<Tag, Components::Schemas::Trades>;
-}  // namespace listTrades
-
-namespace listPayouts {
-inline constexpr std::string_view operationId = "listPayouts";
-struct Tag;
-using AcceptableContentType = Common::ServiceContentType<Tag>;
-using Input =
-    Common::PageInput<Common::PortfolioPath<Tag>, Common::PageQuery<Tag>, Common::ReadHeaders<AcceptableContentType>>;
-using Output = Common::PageOutput<Tag, Components::Schemas::Payouts>;
-}  // namespace listPayouts
-
-namespace getDataStatus {
-inline constexpr std::string_view operationId = "getDataStatus";
-struct Tag;
-using AcceptableContentType = Common::ServiceContentType<Tag>;
-using Input = Common::HeadersInput<Common::ReadHeaders<AcceptableContentType>>;
-using Output = Common::ReadOutput<Tag, Components::Schemas::DataStatus>;
-}  // namespace getDataStatus
+#define TALLOWMAR_READ(name, Name, InputOf, OutputOf, Record, pathTemplate) \
+    TALLOWMAR_OPERATION_NAMESPACE(name, (Common::InputOf<Tag>), (Common::OutputOf<Tag, Components::Schemas::Record>))
+#include "client/operations/Operations.def"
 
 }  // namespace Operations

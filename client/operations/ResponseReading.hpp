@@ -105,3 +105,11 @@ template <class Output>
 }
 
 }  // namespace Operations::Common
+
+// The deserialiser of an operation under "/app/v1", whose output is a ServiceOutput.
+#define TALLOWMAR_SERVICE_DESERIALIZER(name, Name)                                                             \
+    Operations::name::Output Client::deserialize##Name(const OpenAPIRuntime::HTTPResponse& response,           \
+                                                       const std::optional<OpenAPIRuntime::HTTPBody>& body,    \
+                                                       const OpenAPIRuntime::Converter& converter) {           \
+        return Operations::Common::serviceOutput<Operations::name::Output>(response, body, converter);         \
+    }

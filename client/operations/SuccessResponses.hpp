@@ -24,33 +24,27 @@ struct JSONBody {
     static constexpr auto memberShape() { return Json::keyed(Json::field(&JSONBody::value, "value")); }
 };
 
-// A read's 200: its validator, "Cache-Control" "private", and the record.
-template <class Tag, class Record>
-struct ReadOk {
-    using Headers = Components::Responses::ValidatorHeaders<ReadOk>;
-    using Body = JSONBody<ReadOk, Record>;
+// A 200: its headers (made for it alone) and the record.
+template <class Tag, class Record, template <class Owner> class HeadersOf>
+struct OkResponse {
+    using Headers = HeadersOf<OkResponse>;
+    using Body = JSONBody<OkResponse, Record>;
 
     Headers headers;
     Body body;
 
     static constexpr auto memberShape() {
-        return Json::keyed(Json::field(&ReadOk::headers, "headers"), Json::field(&ReadOk::body, "body"));
+        return Json::keyed(Json::field(&OkResponse::headers, "headers"), Json::field(&OkResponse::body, "body"));
     }
 };
+
+// A read's 200: its validator, "Cache-Control" "private", and the record.
+template <class Tag, class Record>
+using ReadOk = OkResponse<Tag, Record, Components::Responses::ValidatorHeaders>;
 
 // An authentication operation's 200: "Cache-Control" "private, no-store" and the record; no
 // validator.
 template <class Tag, class Record>
-struct AuthOk {
-    using Headers = Components::Responses::NoStoreHeaders<AuthOk>;
-    using Body = JSONBody<AuthOk, Record>;
-
-    Headers headers;
-    Body body;
-
-    static constexpr auto memberShape() {
-        return Json::keyed(Json::field(&AuthOk::headers, "headers"), Json::field(&AuthOk::body, "body"));
-    }
-};
+using AuthOk = OkResponse<Tag, Record, Components::Responses::NoStoreHeaders>;
 
 }  // namespace Operations::Common

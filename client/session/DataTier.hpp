@@ -9,6 +9,7 @@
 // (`Json::rawValue`) is that text; `Json::fromRawValue<DataTier>` accepts exactly these two texts.
 enum class DataTier { synthetic, sandbox };
 
-constexpr std::array<Json::EnumCase<DataTier, std::string_view>, 2> enumerationCases(DataTier) {
-    return {{{DataTier::synthetic, "synthetic"}, {DataTier::sandbox, "sandbox"}}};
+constexpr auto enumerationCases(DataTier) {
+    return std::to_array<Json::EnumCase<DataTier, std::string_view>>(
+        {{DataTier::synthetic, "synthetic"}, {DataTier::sandbox, "sandbox"}});
 }

@@ -55,7 +55,7 @@ void decodeEnumeration(const Decoder& decoder, E& out) {
 // value, in member order.
 template <class T>
 void decodeRecord(const Decoder& decoder, T& out) {
-    static constexpr auto shape = T::jsonShape();
+    static constexpr auto shape = checkedShapeOf<T>();
     if constexpr (traits::IsKeyedShape<std::remove_cv_t<decltype(shape)>>::value) {
         const Object& object = decoder.object();
         // The keys as texts, made once for the record.
@@ -107,7 +107,7 @@ void decodeRecord(const Decoder& decoder, T& out) {
 // place, so their keys form one object.
 template <class T>
 void encodeRecord(const Encoder& encoder, const T& value, Value& place) {
-    static constexpr auto shape = T::jsonShape();
+    static constexpr auto shape = checkedShapeOf<T>();
     if constexpr (traits::IsKeyedShape<std::remove_cv_t<decltype(shape)>>::value) {
         if (!place.isObject()) {
             Object object;  // room for every member at once: large pages encode many records

@@ -7,10 +7,14 @@
 #include <optional>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
+#include <utility>
 
 // The declaration of a record's JSON form. A record lists its members once, in declaration order,
 // with their JSON keys; decoding, the strict check, encoding, equality and hashing all follow
 // from that list. A member of type std::optional<X> is optional, every other member required.
+// The list must name every data member: a member worked out from the others and deliberately not
+// on the wire is marked with `.notOnTheWire(&Record::member)`, and plays no part in any of them.
 //
 //   struct Meta {
 //       std::string dataVersion;
@@ -42,6 +46,14 @@ template <class Owner, class... Fields>
 struct KeyedShape {
     UnknownKeys unknownKeys;
     std::tuple<Fields...> fields;
+    std::size_t derivedMembers = 0;
+
+    template <class... Derived>
+    [[nodiscard]] constexpr KeyedShape notOnTheWire(Derived Owner::*... members) const {
+        return {unknownKeys, fields, derivedMembers + sizeof...(members)};
+    }
+
+    [[nodiscard]] static constexpr std::size_t fieldCount() { return sizeof...(Fields); }
 
     [[nodiscard]] constexpr std::array<std::string_view, sizeof...(Fields)> keys() const {
         return std::apply([](const auto&... f) { return std::array<std::string_view, sizeof...(Fields)>{f.key...}; },
@@ -65,6 +77,9 @@ template <class First, class... Rest>
 template <class Owner, class... Parts>
 struct AllOfShape {
     std::tuple<Parts Owner::*...> parts;
+    static constexpr std::size_t derivedMembers = 0;
+
+    [[nodiscard]] static constexpr std::size_t fieldCount() { return sizeof...(Parts); }
 };
 
 template <class Owner, class... Parts>
@@ -75,6 +90,59 @@ template <class Owner, class... Parts>
 // A type whose members are listed by a jsonShape().
 template <class T>
 concept HasShape = requires { T::jsonShape(); };
+
+// A value without JSON coding of its own that still lists its members (for equality and
+// hashing), with the same builders: `static constexpr auto memberShape()`.
+template <class T>
+concept HasMemberShape = requires { T::memberShape(); };
+
+namespace shapeCheck {
+
+// Stands for any member in a probe of how many initialisers a record's braces take.
+template <std::size_t>
+struct AnyMember {
+    template <class T>
+    operator T() const;  // declared only: named in unevaluated probes alone
+};
+
+template <class T, class Indices>
+struct TakesInitialisers;
+template <class T, std::size_t... I>
+struct TakesInitialisers<T, std::index_sequence<I...>> {
+    static constexpr bool value = requires { T{AnyMember<I>{}...}; };
+};
+
+// The data members of an aggregate: the most initialisers its braces take.
+template <class T, std::size_t counted = 0>
+constexpr std::size_t memberCount() {
+    if constexpr (TakesInitialisers<T, std::make_index_sequence<counted + 1>>::value) {
+        return memberCount<T, counted + 1>();
+    } else {
+        return counted;
+    }
+}
+
+template <class T>
+constexpr auto declaredShape() {
+    if constexpr (HasShape<T>) {
+        return T::jsonShape();
+    } else {
+        return T::memberShape();
+    }
+}
+
+}  // namespace shapeCheck
+
+// A record's member list, checked to name every data member of the record.
+template <class T>
+constexpr auto checkedShapeOf() {
+    constexpr auto shape = shapeCheck::declaredShape<T>();
+    static_assert(std::is_aggregate_v<T>, "a record with a shape is an aggregate, so its members can be counted");
+    static_assert(shape.fieldCount() + shape.derivedMembers == shapeCheck::memberCount<T>(),
+                  "the record's shape leaves a data member out: name it with Json::field, or mark a derived "
+                  "member with .notOnTheWire(&Record::member)");
+    return shape;
+}
 
 // The coding keys of a keyed record: one per member, in declaration order. A key is made from a
 // text only when the text is one of the record's key texts exactly; keys have no integer form and
@@ -109,11 +177,6 @@ private:
     std::string_view text_;
 };
 
-// A value without JSON coding of its own that still lists its members (for equality and
-// hashing), with the same builders: `static constexpr auto memberShape()`.
-template <class T>
-concept HasMemberShape = requires { T::memberShape(); };
-
 }  // namespace Json
 
 namespace Json {
@@ -131,6 +194,7 @@ class Value;
 // A generated record: its coding, its structural equality and its hashing, compiled once in the
 // record's own source file (which includes Coding.hpp and StructuralEquality.hpp).
 #define JSON_DECLARE_RECORD(Type)                       \
+    static_assert(::Json::checkedShapeOf<Type>().fieldCount() > 0); \
     JSON_DECLARE_CODING(Type);                          \
     bool operator==(const Type& left, const Type& right); \
     void hashInto(::Json::Hasher& hasher, const Type& value)

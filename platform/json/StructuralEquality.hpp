@@ -53,11 +53,7 @@ void feedValue(Hasher& hasher, const T& value);
 // The member list of a record: its JSON shape, or the member shape of a value without coding.
 template <class T>
 constexpr auto shapeOf() {
-    if constexpr (HasShape<T>) {
-        return T::jsonShape();
-    } else {
-        return T::memberShape();
-    }
+    return checkedShapeOf<T>();
 }
 
 // Member-by-member equality of a record; stops at the first difference.
