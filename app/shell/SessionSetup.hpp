@@ -16,6 +16,7 @@ struct SessionSetup {
 
     // The user's keyring with this device's biometrics, and a new URL session for every session,
     // all of them over one trust store, so that the system's certificate authorities are read once
-    // however often the server changes.
+    // however often the server changes. Fails with UrlSession::TransportSetupFailure when libcurl
+    // cannot be set up; so does the transport function.
     [[nodiscard]] static SessionSetup thisDevice();
 };

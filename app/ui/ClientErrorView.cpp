@@ -8,6 +8,56 @@
 namespace {
 
 constexpr std::string_view defaultMessage = "Unable to load Tallowmar. Check the connection and try again.";
+constexpr std::string_view signInError = "signin.error";
+
+struct Shown {
+    std::string_view message;
+    std::string_view identifier;
+};
+
+std::string_view httpMessage(const ClientFailure& failure) {
+    switch (failure.httpStatus().value_or(0)) {
+    case 401:
+        return "Sign-in refused. Check your credentials or enrol this device again.";
+    case 410:
+        return "This page has expired. Reopen the list.";
+    case 429:
+        return "Too many attempts. Try again after the lockout ends.";
+    default:
+        return defaultMessage;
+    }
+}
+
+// Each case's sentence and identifier on one row; no default, so a new case asks for its own.
+Shown shown(const ClientFailure& failure) {
+    switch (failure.which()) {
+    case ClientFailure::Case::http:
+        return {httpMessage(failure), signInError};
+    case ClientFailure::Case::invalidServer:
+        return {"Use an HTTPS server, or a local host in synthetic mode.", signInError};
+    case ClientFailure::Case::busy:
+        return {defaultMessage, signInError};
+    case ClientFailure::Case::signInRequired:
+        return {"Please sign in again.", signInError};
+    case ClientFailure::Case::enrolmentRequired:
+        return {"Enrol this device with a fresh code, then sign in. Your device key will be kept.", signInError};
+    case ClientFailure::Case::invalidResponse:
+        return {defaultMessage, "error.response"};
+    case ClientFailure::Case::wrongTier:
+        return {"Data tier refused", "error.tier"};
+    case ClientFailure::Case::offline:
+        return {"Offline. Check your connection and try again.", "error.offline"};
+    case ClientFailure::Case::cancelled:
+        return {defaultMessage, signInError};
+    case ClientFailure::Case::secureEnclaveUnavailable:
+        return {"Secure Enclave is required on this device.", signInError};
+    case ClientFailure::Case::credentialStore:
+        return {"Your credentials could not be unlocked or saved.", signInError};
+    case ClientFailure::Case::faceIDUnavailable:
+        return {"Face ID is unavailable. Disable Face ID or set it up on your device.", signInError};
+    }
+    return {defaultMessage, signInError};
+}
 
 }  // namespace
 
@@ -32,57 +82,9 @@ void ClientErrorView::setFailure(const std::optional<ClientFailure>& failure) {
 }
 
 std::string_view ClientErrorView::message(const std::optional<ClientFailure>& failure) {
-    if (!failure) {
-        return defaultMessage;
-    }
-    switch (failure->which()) {
-    case ClientFailure::Case::invalidServer:
-        return "Use an HTTPS server, or a local host in synthetic mode.";
-    case ClientFailure::Case::signInRequired:
-        return "Please sign in again.";
-    case ClientFailure::Case::enrolmentRequired:
-        return "Enrol this device with a fresh code, then sign in. Your device key will be kept.";
-    case ClientFailure::Case::wrongTier:
-        return "Data tier refused";
-    case ClientFailure::Case::offline:
-        return "Offline. Check your connection and try again.";
-    case ClientFailure::Case::secureEnclaveUnavailable:
-        return "Secure Enclave is required on this device.";
-    case ClientFailure::Case::credentialStore:
-        return "Your credentials could not be unlocked or saved.";
-    case ClientFailure::Case::faceIDUnavailable:
-        return "Face ID is unavailable. Disable Face ID or set it up on your device.";
-    case ClientFailure::Case::http:
-        switch (failure->httpStatus().value_or(0)) {
-        case 401:
-            return "Sign-in refused. Check your credentials or enrol this device again.";
-        case 410:
-            return "This page has expired. Reopen the list.";
-        case 429:
-            return "Too many attempts. Try again after the lockout ends.";
-        default:
-            return defaultMessage;
-        }
-    case ClientFailure::Case::busy:
-    case ClientFailure::Case::invalidResponse:
-    case ClientFailure::Case::cancelled:
-        return defaultMessage;
-    }
-    return defaultMessage;
+    return failure ? shown(*failure).message : defaultMessage;
 }
 
 std::string_view ClientErrorView::identifier(const std::optional<ClientFailure>& failure) {
-    if (failure) {
-        switch (failure->which()) {
-        case ClientFailure::Case::invalidResponse:
-            return "error.response";
-        case ClientFailure::Case::wrongTier:
-            return "error.tier";
-        case ClientFailure::Case::offline:
-            return "error.offline";
-        default:
-            break;
-        }
-    }
-    return "signin.error";
+    return failure ? shown(*failure).identifier : signInError;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <iosfwd>
@@ -10,34 +11,23 @@
 class ClientFailure final : public std::exception {
 public:
     enum class Case {
-        http,
-        invalidServer,
-        busy,
-        signInRequired,
-        enrolmentRequired,
-        invalidResponse,
-        wrongTier,
-        offline,
-        cancelled,
-        secureEnclaveUnavailable,
-        credentialStore,
-        faceIDUnavailable,
+#define CLIENT_FAILURE_CASE(name, description) name,
+#include "client/session/ClientFailureCases.def"
+    };
+
+    // Every case, in the order of its declaration, for code that goes through all of them.
+    static constexpr std::array cases{
+#define CLIENT_FAILURE_CASE(name, description) Case::name,
+#include "client/session/ClientFailureCases.def"
     };
 
     // The service answered with a status other than 200.
     [[nodiscard]] static ClientFailure http(std::int64_t status) { return ClientFailure(Case::http, status); }
 
-    static const ClientFailure invalidServer;
-    static const ClientFailure busy;
-    static const ClientFailure signInRequired;
-    static const ClientFailure enrolmentRequired;
-    static const ClientFailure invalidResponse;
-    static const ClientFailure wrongTier;
-    static const ClientFailure offline;
-    static const ClientFailure cancelled;
-    static const ClientFailure secureEnclaveUnavailable;
-    static const ClientFailure credentialStore;
-    static const ClientFailure faceIDUnavailable;
+    // One constant for each case without a status code.
+#define CLIENT_FAILURE_CASE(name, description) static const ClientFailure name;
+#define CLIENT_FAILURE_STATUS_CASE(name, description)
+#include "client/session/ClientFailureCases.def"
 
     [[nodiscard]] Case which() const { return case_; }
     // The status code of an `http` failure; nothing for the other cases.
@@ -57,17 +47,9 @@ private:
     std::int64_t status_;
 };
 
-inline const ClientFailure ClientFailure::invalidServer{Case::invalidServer};
-inline const ClientFailure ClientFailure::busy{Case::busy};
-inline const ClientFailure ClientFailure::signInRequired{Case::signInRequired};
-inline const ClientFailure ClientFailure::enrolmentRequired{Case::enrolmentRequired};
-inline const ClientFailure ClientFailure::invalidResponse{Case::invalidResponse};
-inline const ClientFailure ClientFailure::wrongTier{Case::wrongTier};
-inline const ClientFailure ClientFailure::offline{Case::offline};
-inline const ClientFailure ClientFailure::cancelled{Case::cancelled};
-inline const ClientFailure ClientFailure::secureEnclaveUnavailable{Case::secureEnclaveUnavailable};
-inline const ClientFailure ClientFailure::credentialStore{Case::credentialStore};
-inline const ClientFailure ClientFailure::faceIDUnavailable{Case::faceIDUnavailable};
+#define CLIENT_FAILURE_CASE(name, description) inline const ClientFailure ClientFailure::name{Case::name};
+#define CLIENT_FAILURE_STATUS_CASE(name, description)
+#include "client/session/ClientFailureCases.def"
 
 // "ClientFailure.http(401)", "ClientFailure.busy": for test output and diagnostics.
 std::ostream& operator<<(std::ostream& out, const ClientFailure& failure);

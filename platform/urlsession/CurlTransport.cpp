@@ -6,6 +6,7 @@
 #include "platform/urlsession/ResponseHeaderCollector.hpp"
 #include "platform/urlsession/SessionShare.hpp"
 #include "platform/urlsession/TlsContextSetup.hpp"
+#include "platform/urlsession/TransportSetupFailure.hpp"
 #include "platform/urlsession/URLError.hpp"
 
 #include <curl/curl.h>
@@ -28,7 +29,7 @@ void initialiseLibcurl() {
     // Thread-safe in this libcurl; done once for the process and never undone.
     static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
     if (result != CURLE_OK) {
-        throw std::runtime_error("libcurl could not be initialised.");
+        throw TransportSetupFailure("libcurl could not be initialised.");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/openapi/Transport.hpp"
 #include "platform/urlsession/TransferDeadlines.hpp"
+#include "platform/urlsession/TransportSetupFailure.hpp"
 #include "platform/urlsession/TrustStore.hpp"
 
 #include <cstddef>
@@ -28,7 +29,7 @@ struct TransportOptions {
 };
 
 // The system's certificate authorities, where libcurl reads them, and those of the PEM file when
-// there is one, for transports to share; reads nothing yet. Fails with std::runtime_error when
+// there is one, for transports to share; reads nothing yet. Fails with TransportSetupFailure when
 // libcurl cannot be set up or the file holds no readable certificate.
 [[nodiscard]] std::shared_ptr<TrustStore> systemTrustStore(
     const std::optional<std::filesystem::path>& extraCertificateAuthorities = std::nullopt);
@@ -48,10 +49,11 @@ struct TransportOptions {
 // A response comes back whatever its status, with the header fields of the final response and
 // its body (absent when empty), cut at bodyLimit + 1 bytes. Failures without a response throw
 // URLError; a stop request ends the exchange with URLError(Code::cancelled), a passed deadline
-// with URLError(Code::timedOut).
+// with URLError(Code::timedOut). A transfer handle that cannot be made throws
+// TransportSetupFailure, before anything is sent.
 class CurlTransport final : public OpenAPIRuntime::Transport {
 public:
-    // Fails with std::runtime_error when libcurl cannot be set up or the extra certificate file
+    // Fails with TransportSetupFailure when libcurl cannot be set up or the extra certificate file
     // holds no readable certificate, and with std::invalid_argument when the options name both a
     // shared trust store and extra certificate authorities.
     explicit CurlTransport(TransportOptions options = {});

@@ -1,9 +1,9 @@
 #include "platform/urlsession/DirectoryAuthorities.hpp"
 
+#include "platform/urlsession/TransportSetupFailure.hpp"
+
 #include <openssl/err.h>
 #include <openssl/x509v3.h>
-
-#include <stdexcept>
 
 namespace UrlSession {
 
@@ -37,7 +37,7 @@ DirectoryAuthorities::DirectoryAuthorities(const std::filesystem::path& director
     X509_LOOKUP* lookup = read_ ? X509_STORE_add_lookup(read_.get(), X509_LOOKUP_hash_dir()) : nullptr;
     if (lookup == nullptr || X509_LOOKUP_add_dir(lookup, directory.c_str(), X509_FILETYPE_PEM) != 1) {
         ERR_clear_error();
-        throw std::runtime_error("The certificate directory cannot be looked up.");
+        throw TransportSetupFailure("The certificate directory cannot be looked up.");
     }
 }
 

@@ -15,7 +15,7 @@ namespace UrlSession {
 // against the store never share a certificate that one of them is still decoding.
 class DirectoryAuthorities {
 public:
-    // Reads nothing yet. Fails with std::runtime_error when OpenSSL cannot set up the lookup.
+    // Reads nothing yet. Fails with TransportSetupFailure when OpenSSL cannot set up the lookup.
     explicit DirectoryAuthorities(const std::filesystem::path& directory);
     ~DirectoryAuthorities();
 

@@ -1,8 +1,9 @@
 #include "platform/urlsession/EasyHandlePool.hpp"
 
+#include "platform/urlsession/TransportSetupFailure.hpp"
+
 #include <algorithm>
 #include <iterator>
-#include <stdexcept>
 
 namespace UrlSession {
 
@@ -43,12 +44,12 @@ EasyHandlePool::Lease EasyHandlePool::acquire() {
 CURL* EasyHandlePool::newHandle(CURLSH* share) {
     CURL* handle = curl_easy_init();
     if (handle == nullptr) {
-        throw std::runtime_error("No transfer handle could be made.");
+        throw TransportSetupFailure("No transfer handle could be made.");
     }
     // The share stays through every reset of the handle.
     if (curl_easy_setopt(handle, CURLOPT_SHARE, share) != CURLE_OK) {
         curl_easy_cleanup(handle);
-        throw std::runtime_error("No transfer handle could be made.");
+        throw TransportSetupFailure("No transfer handle could be made.");
     }
     return handle;
 }

@@ -43,7 +43,7 @@ public:
     EasyHandlePool(const EasyHandlePool&) = delete;
     EasyHandlePool& operator=(const EasyHandlePool&) = delete;
 
-    // Fails with std::runtime_error when no new handle can be made.
+    // Fails with TransportSetupFailure when no new handle can be made.
     [[nodiscard]] Lease acquire();
 
 private:

@@ -1,10 +1,11 @@
 #include "platform/urlsession/ExtraCertificateAuthorities.hpp"
 
+#include "platform/urlsession/TransportSetupFailure.hpp"
+
 #include <openssl/err.h>
 #include <openssl/pem.h>
 
 #include <cstdio>
-#include <stdexcept>
 
 namespace UrlSession {
 
@@ -19,7 +20,7 @@ struct CloseFile {
 ExtraCertificateAuthorities::ExtraCertificateAuthorities(const std::filesystem::path& pemFile) {
     const std::unique_ptr<std::FILE, CloseFile> file(std::fopen(pemFile.c_str(), "rb"));
     if (!file) {
-        throw std::runtime_error("The extra certificate authority file cannot be read.");
+        throw TransportSetupFailure("The extra certificate authority file cannot be read.");
     }
     while (X509* certificate = PEM_read_X509(file.get(), nullptr, nullptr, nullptr)) {
         certificates_.emplace_back(certificate);
@@ -27,7 +28,7 @@ ExtraCertificateAuthorities::ExtraCertificateAuthorities(const std::filesystem::
     // The loop ends on the end of the file, which OpenSSL reports as an error of its own.
     ERR_clear_error();
     if (certificates_.empty()) {
-        throw std::runtime_error("The extra certificate authority file holds no certificate.");
+        throw TransportSetupFailure("The extra certificate authority file holds no certificate.");
     }
 }
 

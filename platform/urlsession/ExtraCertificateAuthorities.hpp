@@ -12,7 +12,7 @@ namespace UrlSession {
 // the trust stores they are given. The system's trust store stays in force.
 class ExtraCertificateAuthorities {
 public:
-    // Fails with std::runtime_error when the file cannot be read or holds no certificate.
+    // Fails with TransportSetupFailure when the file cannot be read or holds no certificate.
     explicit ExtraCertificateAuthorities(const std::filesystem::path& pemFile);
 
     // Returns false when the store refuses one of them.

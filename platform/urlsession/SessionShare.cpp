@@ -1,6 +1,6 @@
 #include "platform/urlsession/SessionShare.hpp"
 
-#include <stdexcept>
+#include "platform/urlsession/TransportSetupFailure.hpp"
 
 namespace UrlSession {
 
@@ -8,7 +8,7 @@ namespace {
 
 void require(CURLSHcode result) {
     if (result != CURLSHE_OK) {
-        throw std::runtime_error("The shared connection data could not be set up.");
+        throw TransportSetupFailure("The shared connection data could not be set up.");
     }
 }
 
@@ -16,7 +16,7 @@ void require(CURLSHcode result) {
 
 SessionShare::SessionShare() : share_(curl_share_init()) {
     if (share_ == nullptr) {
-        throw std::runtime_error("The shared connection data could not be set up.");
+        throw TransportSetupFailure("The shared connection data could not be set up.");
     }
     try {
         require(curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &SessionShare::lock));

@@ -12,6 +12,7 @@ namespace UrlSession {
 // does not support a connection cache used by concurrent threads (EasyHandlePool keeps them).
 class SessionShare {
 public:
+    // Fails with TransportSetupFailure when libcurl refuses the share or one of its settings.
     SessionShare();
     ~SessionShare();
 

@@ -19,7 +19,7 @@ public:
 
     // The system's certificate authorities, where libcurl would read them, and those of the PEM
     // file when there is one; nothing is read yet. libcurl must be initialised. Fails with
-    // std::runtime_error when the file holds no readable certificate.
+    // TransportSetupFailure when the file holds no readable certificate.
     [[nodiscard]] static std::shared_ptr<TrustStore> systemTrustStore(
         const std::optional<std::filesystem::path>& extraCertificateAuthorities);
 

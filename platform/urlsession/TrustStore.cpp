@@ -1,9 +1,9 @@
 #include "platform/urlsession/TrustStore.hpp"
 
+#include "platform/urlsession/TransportSetupFailure.hpp"
+
 #include <openssl/err.h>
 #include <openssl/x509v3.h>
-
-#include <stdexcept>
 
 namespace UrlSession {
 
@@ -50,7 +50,7 @@ bool TrustStore::read() {
     if (system_.directory) {
         try {
             directory = std::make_unique<DirectoryAuthorities>(*system_.directory);
-        } catch (const std::runtime_error&) {
+        } catch (const TransportSetupFailure&) {
             return false;
         }
         if (!directory->installOn(store.get())) {

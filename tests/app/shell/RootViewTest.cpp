@@ -1,6 +1,6 @@
 #include "app/ui/NavigationStack.hpp"
 #include "tests/app/shell/AppFixture.hpp"
-#include "tests/client/session/ServiceAnswers.hpp"
+#include "tests/support/ServiceAnswers.hpp"
 
 #include <QPointer>
 

@@ -1,5 +1,5 @@
 #include "tests/app/shell/AppFixture.hpp"
-#include "tests/client/session/ServiceAnswers.hpp"
+#include "tests/support/ServiceAnswers.hpp"
 
 #include <QImage>
 #include <QPixmap>

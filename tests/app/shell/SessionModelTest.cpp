@@ -2,6 +2,7 @@
 
 #include "app/ui/BackgroundCall.hpp"
 #include "client/session/ClientFailure.hpp"
+#include "client/session/MapFailure.hpp"
 #include "platform/concurrency/CancellationError.hpp"
 #include "tests/support/CaseName.hpp"
 #include "tests/support/WidgetProbe.hpp"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -97,34 +100,42 @@ TEST_P(RecordFailure, StoresAndSignsOutAsTheFailureRequires) {
     EXPECT_EQ(model.signedIn(), !recording.signsOut);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RecordFailure,
-    testing::Values(
-        RecordingCase{"cancelled", std::make_exception_ptr(ClientFailure::cancelled), std::nullopt, false},
-        RecordingCase{"taskCancellation", std::make_exception_ptr(Concurrency::CancellationError{}), std::nullopt,
-                      false},
-        RecordingCase{"invalidServer", std::make_exception_ptr(ClientFailure::invalidServer),
-                      ClientFailure::invalidServer, false},
-        RecordingCase{"busy", std::make_exception_ptr(ClientFailure::busy), ClientFailure::busy, false},
-        RecordingCase{"signInRequired", std::make_exception_ptr(ClientFailure::signInRequired),
-                      ClientFailure::signInRequired, true},
-        RecordingCase{"enrolmentRequired", std::make_exception_ptr(ClientFailure::enrolmentRequired),
-                      ClientFailure::enrolmentRequired, true},
-        RecordingCase{"invalidResponse", std::make_exception_ptr(ClientFailure::invalidResponse),
-                      ClientFailure::invalidResponse, false},
-        RecordingCase{"wrongTier", std::make_exception_ptr(ClientFailure::wrongTier), ClientFailure::wrongTier, true},
-        RecordingCase{"offline", std::make_exception_ptr(ClientFailure::offline), ClientFailure::offline, true},
-        RecordingCase{"secureEnclaveUnavailable", std::make_exception_ptr(ClientFailure::secureEnclaveUnavailable),
-                      ClientFailure::secureEnclaveUnavailable, true},
-        RecordingCase{"credentialStore", std::make_exception_ptr(ClientFailure::credentialStore),
-                      ClientFailure::credentialStore, true},
-        RecordingCase{"faceIDUnavailable", std::make_exception_ptr(ClientFailure::faceIDUnavailable),
-                      ClientFailure::faceIDUnavailable, true},
-        RecordingCase{"http401", std::make_exception_ptr(ClientFailure::http(401)), ClientFailure::http(401), true},
-        RecordingCase{"http500", std::make_exception_ptr(ClientFailure::http(500)), ClientFailure::http(500), false},
-        RecordingCase{"otherError", std::make_exception_ptr(std::runtime_error("decoding")),
-                      ClientFailure::invalidResponse, false}),
-    TestSupport::CaseName{});
+const RecordingCase recordingCases[] = {
+    RecordingCase{"cancelled", std::make_exception_ptr(ClientFailure::cancelled), std::nullopt, false},
+    RecordingCase{"taskCancellation", std::make_exception_ptr(Concurrency::CancellationError{}), std::nullopt,
+                  false},
+    RecordingCase{"invalidServer", std::make_exception_ptr(ClientFailure::invalidServer),
+                  ClientFailure::invalidServer, false},
+    RecordingCase{"busy", std::make_exception_ptr(ClientFailure::busy), ClientFailure::busy, false},
+    RecordingCase{"signInRequired", std::make_exception_ptr(ClientFailure::signInRequired),
+                  ClientFailure::signInRequired, true},
+    RecordingCase{"enrolmentRequired", std::make_exception_ptr(ClientFailure::enrolmentRequired),
+                  ClientFailure::enrolmentRequired, true},
+    RecordingCase{"invalidResponse", std::make_exception_ptr(ClientFailure::invalidResponse),
+                  ClientFailure::invalidResponse, false},
+    RecordingCase{"wrongTier", std::make_exception_ptr(ClientFailure::wrongTier), ClientFailure::wrongTier, true},
+    RecordingCase{"offline", std::make_exception_ptr(ClientFailure::offline), ClientFailure::offline, true},
+    RecordingCase{"secureEnclaveUnavailable", std::make_exception_ptr(ClientFailure::secureEnclaveUnavailable),
+                  ClientFailure::secureEnclaveUnavailable, true},
+    RecordingCase{"credentialStore", std::make_exception_ptr(ClientFailure::credentialStore),
+                  ClientFailure::credentialStore, true},
+    RecordingCase{"faceIDUnavailable", std::make_exception_ptr(ClientFailure::faceIDUnavailable),
+                  ClientFailure::faceIDUnavailable, true},
+    RecordingCase{"http401", std::make_exception_ptr(ClientFailure::http(401)), ClientFailure::http(401), true},
+    RecordingCase{"http500", std::make_exception_ptr(ClientFailure::http(500)), ClientFailure::http(500), false},
+    RecordingCase{"otherError", std::make_exception_ptr(std::runtime_error("decoding")),
+                  ClientFailure::invalidResponse, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, RecordFailure, testing::ValuesIn(recordingCases), TestSupport::CaseName{});
+
+TEST(SessionModel, RecordingTableHasARowForEveryCase) {
+    for (const ClientFailure::Case which : ClientFailure::cases) {
+        EXPECT_TRUE(std::any_of(std::begin(recordingCases), std::end(recordingCases),
+                                [which](const RecordingCase& row) { return mapFailure(row.error).which() == which; }))
+            << "no row for case " << static_cast<int>(which) << " of ClientFailure::Case";
+    }
+}
 
 TEST(SessionModel, SigningOutAgainNotifiesNobody) {
     SessionModel model;

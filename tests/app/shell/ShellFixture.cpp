@@ -2,7 +2,7 @@
 
 #include "client/session/KeychainCredentials.hpp"
 #include "platform/localauth/DeviceContext.hpp"
-#include "tests/client/session/ServiceAnswers.hpp"
+#include "tests/support/ServiceAnswers.hpp"
 #include "tests/support/WidgetProbe.hpp"
 
 #include <QCoreApplication>

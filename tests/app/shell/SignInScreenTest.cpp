@@ -1,6 +1,6 @@
 #include "platform/json/Parse.hpp"
 #include "tests/app/shell/AppFixture.hpp"
-#include "tests/client/session/ServiceAnswers.hpp"
+#include "tests/support/ServiceAnswers.hpp"
 
 #include <QCheckBox>
 #include <QProgressBar>

@@ -3,6 +3,7 @@
 #include "platform/json/Errors.hpp"
 #include "platform/json/Parse.hpp"
 #include "platform/openapi/ClientError.hpp"
+#include "platform/urlsession/TransportSetupFailure.hpp"
 #include "platform/urlsession/URLError.hpp"
 #include "tests/support/CaseName.hpp"
 
@@ -72,6 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
                     [] {
                         return wrapped(std::make_exception_ptr(Json::DecodingError(
                             Json::DecodingError::Kind::keyNotFound, {"meta"}, "No value for the key.")));
+                    },
+                    ClientFailure::invalidResponse},
+        FailureCase{"TransportSetupFailure",
+                    [] {
+                        return std::make_exception_ptr(
+                            UrlSession::TransportSetupFailure("No transfer handle could be made."));
                     },
                     ClientFailure::invalidResponse},
         FailureCase{"OtherStandardError", [] { return std::make_exception_ptr(std::runtime_error("key store")); },

@@ -6,7 +6,7 @@
 #include "platform/keychain/MemoryBackend.hpp"
 #include "platform/localauth/Context.hpp"
 
-#include "tests/client/session/ServiceAnswers.hpp"
+#include "tests/support/ServiceAnswers.hpp"
 #include "tests/support/FailureOf.hpp"
 #include "tests/support/FakeClock.hpp"
 #include "tests/support/HoldingBackend.hpp"

@@ -1,6 +1,7 @@
 #include "platform/urlsession/CurlTransport.hpp"
 
 #include "platform/openapi/RuntimeError.hpp"
+#include "platform/urlsession/TransportSetupFailure.hpp"
 #include "platform/urlsession/URLError.hpp"
 #include "tests/platform/urlsession/LocalHttpsServer.hpp"
 #include "tests/support/CaseName.hpp"
@@ -541,11 +542,34 @@ TEST(CurlTransport, RefusesExtraAuthoritiesBesideASharedTrustStore) {
     EXPECT_THROW(CurlTransport{options}, std::invalid_argument);
 }
 
-TEST(CurlTransport, RefusesAnExtraAuthorityFileWithoutCertificates) {
-    TransportOptions options;
-    options.extraCertificateAuthorities = TEST_SERVER_SCRIPT;
+struct UnusableAuthorityFile {
+    const char* name;
+    std::filesystem::path file;
+    const char* description;
+};
 
-    EXPECT_THROW(CurlTransport{options}, std::runtime_error);
+class RefusesAnExtraAuthorityFile : public testing::TestWithParam<UnusableAuthorityFile> {};
+
+TEST_P(RefusesAnExtraAuthorityFile, AsASetUpFailureOfTheTransport) {
+    TransportOptions options;
+    options.extraCertificateAuthorities = GetParam().file;
+
+    try {
+        CurlTransport transport{options};
+        ADD_FAILURE() << "the transport was set up";
+    } catch (const UrlSession::TransportSetupFailure& failure) {
+        EXPECT_STREQ(failure.what(), GetParam().description);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusesAnExtraAuthorityFile,
+    testing::Values(
+        UnusableAuthorityFile{"withoutCertificates", TEST_SERVER_SCRIPT,
+                              "The extra certificate authority file holds no certificate."},
+        UnusableAuthorityFile{"thatCannotBeRead",
+                              std::filesystem::path(TEST_SERVER_SCRIPT).parent_path() / "absent.pem",
+                              "The extra certificate authority file cannot be read."}),
+    TestSupport::CaseName{});
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tests/client/session/ServiceAnswers.hpp"
+#include "tests/support/ServiceAnswers.hpp"
 
 namespace ServiceAnswers {
 
