@@ -82,7 +82,7 @@ inline constexpr std::string_view caseName<Responses::CursorGone> = "gone";
 template <class T, class... Ts>
 constexpr std::size_t positionIn() {
     std::size_t position = 0;
-    ((std::is_same_v<T, Ts> ? false : (++position, true)) && ...);
+    static_cast<void>(((std::is_same_v<T, Ts> ? false : (++position, true)) && ...));
     return position;
 }
 
