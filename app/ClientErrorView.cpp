@@ -11,7 +11,7 @@ constexpr std::string_view defaultMessage = "Unable to load Tallowmar. Check the
 
 }  // namespace
 
-ClientErrorView::ClientErrorView(std::optional<ClientFailure> failure, QWidget* parent) : QLabel(parent) {
+ClientErrorView::ClientErrorView(const std::optional<ClientFailure>& failure, QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setFont(textFont(TextStyle::body));

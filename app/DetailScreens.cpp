@@ -84,8 +84,8 @@ std::vector<QWidget*> statusContent(const StatusFixture& fixture) {
 
 }  // namespace
 
-HoldingScreen::HoldingScreen(SessionModel& model, std::shared_ptr<SessionReads> session, std::string portfolioID,
-                             const HoldingFixture& detail, QWidget* parent)
+HoldingScreen::HoldingScreen(SessionModel& model, const std::shared_ptr<SessionReads>& session,
+                             const std::string& portfolioID, const HoldingFixture& detail, QWidget* parent)
     : ScreenLayout("Holding", "screen.holding", detail.meta, holdingContent(model, session, portfolioID, detail.holding),
                    parent) {}
 

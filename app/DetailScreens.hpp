@@ -14,7 +14,7 @@ class SessionReads;
 // payouts, and its five figures. Everything it shows comes from `detail`.
 class HoldingScreen final : public ScreenLayout {
 public:
-    HoldingScreen(SessionModel& model, std::shared_ptr<SessionReads> session, std::string portfolioID,
+    HoldingScreen(SessionModel& model, const std::shared_ptr<SessionReads>& session, const std::string& portfolioID,
                   const HoldingFixture& detail, QWidget* parent = nullptr);
 };
 

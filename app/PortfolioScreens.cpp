@@ -149,13 +149,13 @@ std::vector<QWidget*> overviewSections(SessionModel& model, const std::shared_pt
 
 }  // namespace
 
-PortfoliosScreen::PortfoliosScreen(SessionModel& model, std::shared_ptr<SessionReads> session,
+PortfoliosScreen::PortfoliosScreen(SessionModel& model, const std::shared_ptr<SessionReads>& session,
                                    const PortfolioList& portfolios, QWidget* parent)
     : ScreenLayout("Portfolios", "portfolios.list", portfolios.meta, portfolioRows(model, session, portfolios),
                    parent) {}
 
-OverviewScreen::OverviewScreen(SessionModel& model, std::shared_ptr<SessionReads> session, const Overview& overview,
-                               QWidget* parent)
+OverviewScreen::OverviewScreen(SessionModel& model, const std::shared_ptr<SessionReads>& session,
+                               const Overview& overview, QWidget* parent)
     : ScreenLayout(overview.portfolio.name, "screen.overview", overview.meta,
                    overviewSections(model, session, overview), parent) {}
 

@@ -14,15 +14,15 @@ class SessionReads;
 // overview loads only once it is shown.
 class PortfoliosScreen final : public ScreenLayout {
 public:
-    PortfoliosScreen(SessionModel& model, std::shared_ptr<SessionReads> session, const PortfolioList& portfolios,
-                     QWidget* parent = nullptr);
+    PortfoliosScreen(SessionModel& model, const std::shared_ptr<SessionReads>& session,
+                     const PortfolioList& portfolios, QWidget* parent = nullptr);
 };
 
 // One portfolio's overview: access note, total value, cash, holdings (each opening its holding
 // screen), links to the portfolio's trades and payouts, report settings and performance.
 class OverviewScreen final : public ScreenLayout {
 public:
-    OverviewScreen(SessionModel& model, std::shared_ptr<SessionReads> session, const Overview& overview,
+    OverviewScreen(SessionModel& model, const std::shared_ptr<SessionReads>& session, const Overview& overview,
                    QWidget* parent = nullptr);
 };
 
