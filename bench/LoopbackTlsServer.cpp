@@ -114,7 +114,7 @@ void ignoreBrokenPipesOnThisThread() {
 std::string response(std::string_view status, const LoopbackTlsServer::Answer& answer) {
     std::string text = "HTTP/1.1 " + std::string(status) + "\r\n";
     for (const auto& [name, value] : answer.headerFields) {
-        text += name + ": " + value + "\r\n";
+        text.append(name).append(": ").append(value).append("\r\n");
     }
     return text + "Content-Length: " + std::to_string(answer.body.size()) + "\r\n\r\n" + answer.body;
 }
@@ -151,7 +151,7 @@ struct LoopbackTlsServer::Tls {
     }
 };
 
-LoopbackTlsServer::LoopbackTlsServer(Routes routes) : tls_(std::make_unique<Tls>()) {
+LoopbackTlsServer::LoopbackTlsServer(const Routes& routes) : tls_(std::make_unique<Tls>()) {
     for (const auto& [route, answer] : routes) {
         responses_.emplace(route, response("200 OK", answer));
     }

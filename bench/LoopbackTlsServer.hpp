@@ -25,7 +25,7 @@ public:
     // "METHOD /path" (the path without its query) -> its answer. Any other request gets 404.
     using Routes = std::map<std::string, Answer, std::less<>>;
 
-    explicit LoopbackTlsServer(Routes routes);
+    explicit LoopbackTlsServer(const Routes& routes);
     ~LoopbackTlsServer();
 
     LoopbackTlsServer(const LoopbackTlsServer&) = delete;

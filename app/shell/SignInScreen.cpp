@@ -232,7 +232,7 @@ void SignInScreen::submit(bool enrol) {
     SessionModel& model = model_;
     const QPointer<SignInScreen> screen(this);
     auto form = std::make_shared<const Typed>(typed());
-    auto next = [&model, screen, form, enrol](std::shared_ptr<AppSession> session) {
+    auto next = [&model, screen, form, enrol](const std::shared_ptr<AppSession>& session) {
         if (enrol) {
             model.setEnrolled(false);
             endAction(
@@ -262,7 +262,7 @@ void SignInScreen::submit(bool enrol) {
 
 void SignInScreen::resume() {
     SessionModel& model = model_;
-    startAction(model, server_->text(), synthetic_, [&model](std::shared_ptr<AppSession> session) {
+    startAction(model, server_->text(), synthetic_, [&model](const std::shared_ptr<AppSession>& session) {
         endAction(
             model, [session] { session->refresh(); }, [&model] { model.setSignedIn(true); });
     });

@@ -14,7 +14,7 @@ class ScreenModel;
 // failure and every HTTP status carry "signin.error".
 class ClientErrorView final : public QLabel {
 public:
-    explicit ClientErrorView(std::optional<ClientFailure> failure, QWidget* parent = nullptr);
+    explicit ClientErrorView(const std::optional<ClientFailure>& failure, QWidget* parent = nullptr);
 
     // Shows the model's failure and follows it while the view exists, so a newer failure, or one
     // cleared, shows at once.

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <cmath>
+
 namespace {
 
 double scaleOf(TextStyle style) {
@@ -30,7 +32,7 @@ QFont textFont(TextStyle style, QFont::Weight weight) {
     if (font.pointSizeF() > 0) {
         font.setPointSizeF(font.pointSizeF() * scaleOf(style));
     } else {
-        font.setPixelSize(static_cast<int>(font.pixelSize() * scaleOf(style) + 0.5));
+        font.setPixelSize(static_cast<int>(std::lround(font.pixelSize() * scaleOf(style))));
     }
     font.setWeight(weight);
     return font;

@@ -43,6 +43,7 @@ public:
     using Case = typename ContentTypes::Case;
 
     static const AcceptableContentTypeOf json;
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): moved from; in a template the check misses the move
     [[nodiscard]] static AcceptableContentTypeOf other(std::string text) {
         AcceptableContentTypeOf value(Case::other);
         value.otherText_ = std::move(text);

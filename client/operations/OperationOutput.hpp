@@ -79,7 +79,7 @@ TALLOWMAR_DOCUMENTED_RESPONSES(TALLOWMAR_CASE_NAME)
 template <class T, class... Ts>
 constexpr std::size_t positionIn() {
     std::size_t position = 0;
-    ((std::is_same_v<T, Ts> ? false : (++position, true)) && ...);
+    static_cast<void>(((std::is_same_v<T, Ts> ? false : (++position, true)) && ...));
     return position;
 }
 

@@ -9,7 +9,7 @@
 namespace Crypto {
 
 std::string base64(std::span<const std::uint8_t> data) {
-    if (data.size() > static_cast<std::size_t>(std::numeric_limits<int>::max() / 4 * 3)) {
+    if (data.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()) / 4 * 3) {
         throw std::length_error("The data is too long to encode.");
     }
     std::string text(4 * ((data.size() + 2) / 3), '\0');

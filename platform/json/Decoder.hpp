@@ -48,7 +48,11 @@ public:
 
     // The free-form value here: taken out of a consumed document (null is left), else copied.
     [[nodiscard]] Value takeValue() const {
-        return consumes_ ? std::move(*const_cast<Value*>(value_)) : *value_;
+        // Two returns, so the taken value is moved: a conditional with the const place may copy it.
+        if (consumes_) {
+            return std::move(*const_cast<Value*>(value_));
+        }
+        return *value_;
     }
 
     // Plain reads of the value here. Null fails with valueNotFound, another JSON kind with

@@ -106,6 +106,7 @@ public:
         const std::size_t first = elements_.size();
         for (auto item : array) {
             od::value element;
+            // NOLINTNEXTLINE(performance-move-const-arg): the result's get() is for rvalues only
             if (std::move(item).get(element) != simdjson::SUCCESS) {
                 return false;
             }

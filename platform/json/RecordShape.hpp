@@ -183,8 +183,11 @@ namespace Json {
 class Decoder;
 class Encoder;
 class Hasher;
+// NOLINTNEXTLINE(bugprone-forward-declaration-namespace): named by the macros below, in other files
 class Value;
 }  // namespace Json
+
+// NOLINTBEGIN(bugprone-macro-parentheses): the argument is a type name, which takes no parentheses
 
 // The coding functions of a record, compiled once in the record's own source file.
 #define JSON_DECLARE_CODING(Type)                           \
@@ -209,3 +212,5 @@ class Value;
     void jsonEncode(const ::Json::Encoder& encoder, const Type& value, ::Json::Value& place) {     \
         ::Json::encodeRecord(encoder, value, place);                                               \
     }
+
+// NOLINTEND(bugprone-macro-parentheses)

@@ -94,13 +94,14 @@ namespace structural {
 template <class Variant, std::size_t... I>
 bool variantPayloadsEqual(const Variant& left, const Variant& right, std::index_sequence<I...>) {
     bool equal = false;
-    ((left.index() == I ? (equal = valuesEqual(std::get<I>(left), std::get<I>(right)), true) : false) || ...);
+    static_cast<void>(
+        ((left.index() == I ? (equal = valuesEqual(std::get<I>(left), std::get<I>(right)), true) : false) || ...));
     return equal;
 }
 
 template <class Variant, std::size_t... I>
 void feedVariantPayload(Hasher& hasher, const Variant& value, std::index_sequence<I...>) {
-    ((value.index() == I ? (feedValue(hasher, std::get<I>(value)), true) : false) || ...);
+    static_cast<void>(((value.index() == I ? (feedValue(hasher, std::get<I>(value)), true) : false) || ...));
 }
 
 }  // namespace structural
@@ -109,7 +110,7 @@ template <class T>
 bool valuesEqual(const T& left, const T& right) {
     if constexpr (std::is_same_v<T, std::string>) {
         return canonicallyEqual(left, right);
-    } else if constexpr (std::is_same_v<T, Value>) {
+    } else if constexpr (std::is_same_v<T, Value>) {  // NOLINT(bugprone-branch-clone): the branches differ in type
         return left == right;
     } else if constexpr (structural::IsOptional<T>::value) {
         if (left.has_value() != right.has_value()) return false;

@@ -32,7 +32,7 @@ public:
                 Exchange exchange = {})
         : operationId_(std::move(operationId)),
           causeDescription_(std::move(causeDescription)),
-          underlyingError_(std::move(underlyingError)),
+          underlyingError_(std::move(underlyingError)),  // NOLINT(bugprone-throw-keyword-missing): a pointer kept
           exchange_(std::move(exchange)),
           message_("Client error - operationID: " + operationId_ + ", cause: " + causeDescription_) {}
 

@@ -64,7 +64,7 @@ bool MediaType::matches(const MediaType& other) const {
 std::string MediaType::description() const {
     std::string text = type + "/" + subtype;
     for (const auto& [name, value] : parameters) {
-        text += "; " + name + "=" + value;
+        text.append("; ").append(name).append("=").append(value);
     }
     return text;
 }

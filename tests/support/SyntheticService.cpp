@@ -48,7 +48,7 @@ std::string announced(const Json::Object& line, std::string_view key) {
 
 }  // namespace
 
-SyntheticService::SyntheticService(std::vector<std::string> options)
+SyntheticService::SyntheticService(const std::vector<std::string>& options)
     : credentials_(randomCredentials()), process_(serviceLaunch(credentials_, options)) {
     try {
         // Its first line says where it listens, once it accepts connections.

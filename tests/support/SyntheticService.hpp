@@ -29,7 +29,7 @@ public:
     // Starts the service with these options besides port and test controls (such as
     // "--proof-window", "900") and waits until it accepts connections; fails with
     // std::runtime_error.
-    explicit SyntheticService(std::vector<std::string> options = {});
+    explicit SyntheticService(const std::vector<std::string>& options = {});
     ~SyntheticService();
 
     SyntheticService(const SyntheticService&) = delete;

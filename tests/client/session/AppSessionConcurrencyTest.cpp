@@ -187,7 +187,8 @@ TEST_P(BusyRule, OtherChangesFailAtOnceAndSendNothing) {
     ASSERT_TRUE(transport->waitForArrivals(held.operationId, held.operationId == "createSession" ? 2 : 1));
     const std::vector<std::string> sentBefore = operations();
 
-    for (const auto& [action, expected] : held.meanwhile) {
+    for (const auto& [name, expected] : held.meanwhile) {
+        const std::string& action = name;  // clang 14 (clang-tidy) cannot capture a binding
         SCOPED_TRACE(action);
         EXPECT_EQ(failureOf([&] { actions().at(action)(*session); }), expected);
     }

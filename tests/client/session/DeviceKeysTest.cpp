@@ -168,7 +168,7 @@ auto failsWithKeyError(Enclave::KeyError::Kind kind) {
 const Bytes validKey = Enclave::P256SigningKey::generate(true).dataRepresentation();
 const Bytes corruptKey(validKey.begin(), validKey.end() - 1);
 
-auto storing(std::vector<std::pair<const char*, Bytes>> items) {
+auto storing(const std::vector<std::pair<const char*, Bytes>>& items) {
     return [items](MemoryBackend&, KeychainCredentials& store, FakeKeyFactory&) {
         for (const auto& [account, data] : items) {
             store.write(data, account, false);

@@ -189,7 +189,7 @@ TEST_P(StoreFailures, AreCredentialStoreFailures) {
               outcome.afterwards ? std::optional(bytes(*outcome.afterwards)) : std::nullopt);
 }
 
-auto copyAnswers(Keychain::CopyResult result) {
+auto copyAnswers(const Keychain::CopyResult& result) {
     return [result](MemoryBackend& backend) { backend.answerCopy("refreshToken", result); };
 }
 auto failing(Operation operation, const char* account, Status status) {

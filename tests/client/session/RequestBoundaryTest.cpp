@@ -62,7 +62,7 @@ protected:
                          std::string_view baseURL = "https://svc.example") {
         return middleware.intercept(
             std::move(request), std::nullopt, *Url::URL::parse(baseURL), operationId, {},
-            [&](HTTPRequest sent, std::optional<HTTPBody>, const Url::URL&) {
+            [&](HTTPRequest sent, const std::optional<HTTPBody>&, const Url::URL&) {
                 exchange.sent = std::move(sent);
                 ++exchange.calls;
                 ResponseWithBody answer{HTTPResponse{status, {}}, std::nullopt};

@@ -91,8 +91,8 @@ TEST_P(FailureTexts, NeverCarryTheSecret) {
 }
 
 // A store holding the given items.
-std::shared_ptr<KeychainCredentials> storeWith(std::vector<std::pair<const char*, Bytes>> items,
-                                               std::function<void(Keychain::MemoryBackend&)> inject = nullptr) {
+std::shared_ptr<KeychainCredentials> storeWith(const std::vector<std::pair<const char*, Bytes>>& items,
+                                               const std::function<void(Keychain::MemoryBackend&)>& inject = nullptr) {
     auto backend = std::make_shared<Keychain::MemoryBackend>();
     auto store = std::make_shared<KeychainCredentials>("tallowmar.test", backend, TestSupport::FakeBiometrics::faceID());
     for (const auto& [account, data] : items) {

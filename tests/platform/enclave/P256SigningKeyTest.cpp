@@ -140,7 +140,7 @@ const Bytes curveOrder{0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xF
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RestoreRefuses,
-    testing::Values(Corruption{"empty", [](Bytes) { return Bytes{}; }},
+    testing::Values(Corruption{"empty", [](const Bytes&) { return Bytes{}; }},
                     Corruption{"truncated", [](Bytes b) { b.pop_back(); return b; }},
                     Corruption{"extended", [](Bytes b) { b.push_back(0); return b; }},
                     Corruption{"otherMagic", [](Bytes b) { b[0] ^= 0x20; return b; }},

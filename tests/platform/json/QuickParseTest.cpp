@@ -239,7 +239,7 @@ TEST(QuickParse, AgreesWithTheExactParserOnRandomDocuments) {
     RandomDocument documents(20240501);
     for (int i = 0; i < 3000; ++i) {
         std::string text = documents.next();
-        if (text.front() != '[' && text.front() != '{') text = "[" + text + "]";  // the quick parser's kind of top
+        if (text.front() != '[' && text.front() != '{') text.insert(0, "[").append("]");  // the quick parser's kind of top
         expectOneParse(text);
     }
 }

@@ -149,7 +149,9 @@ using Entries = std::vector<std::pair<std::string, int>>;
 Entries expectedEntries(const Entries& written) {
     Entries kept;
     for (const auto& [key, value] : written) {
-        const auto found = std::find_if(kept.begin(), kept.end(), [&](const auto& entry) { return entry.first == key; });
+        // Captured by name: clang 14 (clang-tidy) cannot capture a structured binding.
+        const auto found =
+            std::find_if(kept.begin(), kept.end(), [&key = key](const auto& entry) { return entry.first == key; });
         if (found != kept.end()) {
             found->second = value;
         } else {

@@ -198,7 +198,7 @@ TEST(ConverterResponse, ReadsRequiredHeadersJoinedAndPercentDecoded) {
 }
 
 TEST(ConverterResponse, DecodesAnEnumeratedHeaderOnlyOnAnExactMatch) {
-    const auto read = [](HTTPFields fields) {
+    const auto read = [](const HTTPFields& fields) {
         return OpenAPIRuntime::decodeHeaderField<CacheDirective>(converter(), fields, "Cache-Control");
     };
     EXPECT_EQ(read({{"Cache-Control", "private, no-store"}}), CacheDirective::_private_comma__space_no_hyphen_store);

@@ -17,7 +17,7 @@ using OpenAPIRuntime::UndocumentedPayload;
 
 TEST(HTTPBody, ComparesByIdentityNotByContent) {
     const HTTPBody body("{\"a\":1}");
-    const HTTPBody copy = body;
+    const HTTPBody copy = body;  // NOLINT(performance-unnecessary-copy-initialization): the copy is what is tested
     const HTTPBody sameBytes("{\"a\":1}");
 
     EXPECT_EQ(body, copy);
@@ -59,7 +59,7 @@ TEST(HTTPBody, AParsedBodySharesTheBytesAndHandsItsTreeOverOnce) {
     }
 
     // Once it is the body's alone, the first taker gets it and every copy sees it gone.
-    const HTTPBody copy = parsed;
+    const HTTPBody copy = parsed;  // NOLINT(performance-unnecessary-copy-initialization): the copy is what is tested
     EXPECT_EQ(copy.takeParsedDocument(), Json::parse(R"({"a":[1,2]})"));
     EXPECT_EQ(parsed.parsedDocument(), nullptr);
     EXPECT_EQ(parsed.takeParsedDocument(), std::nullopt);

@@ -298,9 +298,12 @@ std::string closedPort() {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    bind(socketFd, reinterpret_cast<sockaddr*>(&address), length);
-    getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length);
+    const bool bound = bind(socketFd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                       getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
     close(socketFd);
+    if (!bound) {
+        throw std::runtime_error("no free loopback port");
+    }
     return std::to_string(ntohs(address.sin_port));
 }
 
