@@ -61,7 +61,7 @@ Shown shown(const ClientFailure& failure) {
 
 }  // namespace
 
-ClientErrorView::ClientErrorView(std::optional<ClientFailure> failure, QWidget* parent) : QLabel(parent) {
+ClientErrorView::ClientErrorView(const std::optional<ClientFailure>& failure, QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setFont(textFont(TextStyle::body));

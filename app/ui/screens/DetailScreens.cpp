@@ -84,7 +84,7 @@ std::vector<QWidget*> statusContent(const Models::StatusFixture& fixture) {
 
 }  // namespace
 
-HoldingScreen::HoldingScreen(ScreenModel& model, std::shared_ptr<SessionReads> session, std::string portfolioID,
+HoldingScreen::HoldingScreen(ScreenModel& model, const std::shared_ptr<SessionReads>& session, const std::string& portfolioID,
                              const Models::HoldingFixture& detail, QWidget* parent)
     : ScreenLayout("Holding", "screen.holding", detail.meta, holdingContent(model, session, portfolioID, detail.holding),
                    parent) {}

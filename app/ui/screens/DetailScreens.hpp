@@ -14,7 +14,7 @@ class SessionReads;
 // payouts, and its five figures. Everything it shows comes from `detail`.
 class HoldingScreen final : public ScreenLayout {
 public:
-    HoldingScreen(ScreenModel& model, std::shared_ptr<SessionReads> session, std::string portfolioID,
+    HoldingScreen(ScreenModel& model, const std::shared_ptr<SessionReads>& session, const std::string& portfolioID,
                   const Models::HoldingFixture& detail, QWidget* parent = nullptr);
 };
 

@@ -149,12 +149,12 @@ std::vector<QWidget*> overviewSections(ScreenModel& model, const std::shared_ptr
 
 }  // namespace
 
-PortfoliosScreen::PortfoliosScreen(ScreenModel& model, std::shared_ptr<SessionReads> session,
+PortfoliosScreen::PortfoliosScreen(ScreenModel& model, const std::shared_ptr<SessionReads>& session,
                                    const Models::PortfolioList& portfolios, QWidget* parent)
     : ScreenLayout("Portfolios", "portfolios.list", portfolios.meta, portfolioRows(model, session, portfolios),
                    parent) {}
 
-OverviewScreen::OverviewScreen(ScreenModel& model, std::shared_ptr<SessionReads> session, const Models::Overview& overview,
+OverviewScreen::OverviewScreen(ScreenModel& model, const std::shared_ptr<SessionReads>& session, const Models::Overview& overview,
                                QWidget* parent)
     : ScreenLayout(overview.portfolio.name, "screen.overview", overview.meta,
                    overviewSections(model, session, overview), parent) {}

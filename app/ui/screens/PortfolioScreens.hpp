@@ -14,7 +14,7 @@ class SessionReads;
 // overview loads only once it is shown.
 class PortfoliosScreen final : public ScreenLayout {
 public:
-    PortfoliosScreen(ScreenModel& model, std::shared_ptr<SessionReads> session, const Models::PortfolioList& portfolios,
+    PortfoliosScreen(ScreenModel& model, const std::shared_ptr<SessionReads>& session, const Models::PortfolioList& portfolios,
                      QWidget* parent = nullptr);
 };
 
@@ -22,7 +22,7 @@ public:
 // screen), links to the portfolio's trades and payouts, report settings and performance.
 class OverviewScreen final : public ScreenLayout {
 public:
-    OverviewScreen(ScreenModel& model, std::shared_ptr<SessionReads> session, const Models::Overview& overview,
+    OverviewScreen(ScreenModel& model, const std::shared_ptr<SessionReads>& session, const Models::Overview& overview,
                    QWidget* parent = nullptr);
 };
 
