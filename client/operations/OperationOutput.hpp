@@ -63,10 +63,16 @@ template <std::size_t I, class Output>
 }
 
 // The reusable responses an output may document: the case's name (its accessor) and payload.
-#define TALLOWMAR_DOCUMENTED_RESPONSES(RESPONSE)                                                  \
-    RESPONSE(notModified, NotModified) RESPONSE(badRequest, BadRequest) RESPONSE(unauthorized, Unauthorized) \
-    RESPONSE(notFound, NotFound) RESPONSE(tooManyRequests, RateLimited)                           \
-    RESPONSE(serviceUnavailable, Unavailable) RESPONSE(gone, CursorGone)
+// clang-format off
+#define TALLOWMAR_DOCUMENTED_RESPONSES(RESPONSE) \
+    RESPONSE(notModified, NotModified)           \
+    RESPONSE(badRequest, BadRequest)             \
+    RESPONSE(unauthorized, Unauthorized)         \
+    RESPONSE(notFound, NotFound)                 \
+    RESPONSE(tooManyRequests, RateLimited)       \
+    RESPONSE(serviceUnavailable, Unavailable)    \
+    RESPONSE(gone, CursorGone)
+// clang-format on
 
 template <class Payload>
 inline constexpr std::string_view caseName = "";
@@ -100,12 +106,12 @@ struct ServiceOutput {
     [[nodiscard]] const Ok& ok() const& { return caseOf<0>(*this, "ok"); }
     [[nodiscard]] Ok ok() && { return takeCase<0>(*this, "ok"); }
 
-#define TALLOWMAR_CASE_ACCESSORS(name, Payload)                                                   \
+#define TALLOWMAR_CASE_ACCESSORS(name, Payload)                                                    \
     [[nodiscard]] const Responses::Payload& name() const& requires documents<Responses::Payload> { \
-        return held<Responses::Payload>();                                                        \
-    }                                                                                             \
-    [[nodiscard]] Responses::Payload name() && requires documents<Responses::Payload> {           \
-        return taken<Responses::Payload>();                                                       \
+        return held<Responses::Payload>();                                                         \
+    }                                                                                              \
+    [[nodiscard]] Responses::Payload name() && requires documents<Responses::Payload> {            \
+        return taken<Responses::Payload>();                                                        \
     }
     TALLOWMAR_DOCUMENTED_RESPONSES(TALLOWMAR_CASE_ACCESSORS)
 #undef TALLOWMAR_CASE_ACCESSORS
