@@ -1,11 +1,11 @@
 // P3: authorised reads over loopback HTTPS against a bare libcurl GET on a reused handle, from one
 // caller and from eight at once, and the client's own cost per read with the answer in memory.
 
-#include "bench/RowGroups.hpp"
 #include "bench/CallTiming.hpp"
 #include "bench/Callers.hpp"
 #include "bench/LoopbackTlsServer.hpp"
 #include "bench/RawSigner.hpp"
+#include "bench/RowGroups.hpp"
 
 #include "client/session/AppSession.hpp"
 #include "client/session/CredentialAccounts.hpp"
@@ -48,8 +48,8 @@ const std::string readPath = "/app/v1/data-status";
 const std::string readBody = withMeta(R"(,"sources":[],"heldBack":0,"excluded":0,"outsideClaim":[])");
 const FieldList readFields{{"ETag", "\"e1\""}, {"Cache-Control", "private"}, {"Content-Type", "application/json"}};
 const std::string accessToken = "Kz~8mXK1EalYznwH-LC-1fBAo.4Ljp~zsPE_NeO.gxU";
-const std::string signInBody = withMeta(R"(,"accessToken":")" + accessToken +
-                                        R"(","refreshToken":"r-1","tokenType":"DPoP","expiresIn":600)");
+const std::string signInBody =
+    withMeta(R"(,"accessToken":")" + accessToken + R"(","refreshToken":"r-1","tokenType":"DPoP","expiresIn":600)");
 const FieldList signInFields{{"Cache-Control", "private, no-store"}, {"Content-Type", "application/json"}};
 
 OpenAPIRuntime::HTTPFields httpFields(const FieldList& pairs) {
@@ -92,14 +92,14 @@ private:
 std::shared_ptr<AppSession> signedInSession(
     const std::string& baseURL, std::shared_ptr<OpenAPIRuntime::Transport> transport,
     std::shared_ptr<Keychain::MemoryBackend> keyring,
-    std::shared_ptr<const DeviceSigningKey> key =
-        std::make_shared<EnclaveSigningKey>(Enclave::P256SigningKey::generate(true))) {
+    std::shared_ptr<const DeviceSigningKey> key = std::make_shared<EnclaveSigningKey>(
+        Enclave::P256SigningKey::generate(true))) {
     auto credentials = std::make_shared<KeychainCredentials>("bench", std::move(keyring),
                                                              std::make_shared<LocalAuth::DeviceContextFactory>());
     credentials->write(EnrolmentRecord{"device-1", "client-1", "secret-1"}.encodedJSON(), CredentialAccounts::enrolment,
                        false);
-    auto session = AppSession::create(ClientConfiguration(*Url::URL::parse(baseURL), DataTier::sandbox),
-                                      std::move(key), std::move(credentials), std::move(transport));
+    auto session = AppSession::create(ClientConfiguration(*Url::URL::parse(baseURL), DataTier::sandbox), std::move(key),
+                                      std::move(credentials), std::move(transport));
     session->signIn("investor", "password", false);
     return session;
 }
@@ -157,8 +157,8 @@ private:
 struct Readers {
     explicit Readers(const Settings& settings) : calls(settings.smoke ? 3 : 300) {
         for (int caller = 0; caller < callerCount; ++caller) {
-            bare.push_back(std::make_unique<BareHandle>(server.baseURL() + readPath,
-                                                        server.certificateAuthority().string()));
+            bare.push_back(
+                std::make_unique<BareHandle>(server.baseURL() + readPath, server.certificateAuthority().string()));
             bareWithHeaderLines.push_back(std::make_unique<BareHandle>(
                 server.baseURL() + readPath, server.certificateAuthority().string(), sessionHeaderLines));
         }
@@ -186,8 +186,8 @@ struct Readers {
     }
 
     const int calls;
-    LoopbackTlsServer server{{{"GET " + readPath, {readFields, readBody}},
-                              {"POST /app/v1/auth/session", {signInFields, signInBody}}}};
+    LoopbackTlsServer server{
+        {{"GET " + readPath, {readFields, readBody}}, {"POST /app/v1/auth/session", {signInFields, signInBody}}}};
     const Url::URL base = *Url::URL::parse(server.baseURL());
     const OpenAPIRuntime::HTTPRequest request{OpenAPIRuntime::HTTPMethod::GET, readPath, {}};
     const std::shared_ptr<UrlSession::CurlTransport> transport = [this] {
@@ -332,7 +332,8 @@ void callRows(const Settings& settings, Report& report) {
     report.goal("P3 8 callers, session / bare libcurl", times(sessionThroughput / bareThroughput), ">= 0.6x",
                 sessionThroughput / bareThroughput >= 0.6);
     report.measured("8 callers: session / (raw sign, then bare GET)", times(sessionThroughput / signedBareThroughput));
-    report.measured("8 callers: (raw sign, then bare GET) / bare libcurl", times(signedBareThroughput / bareThroughput));
+    report.measured("8 callers: (raw sign, then bare GET) / bare libcurl",
+                    times(signedBareThroughput / bareThroughput));
     report.measured("8 callers: (raw sign, then bare GET with the header lines) / bare libcurl",
                     times(signedHeaderLinesThroughput / bareThroughput));
     report.measured("8 callers: session / (raw sign, then bare GET with the header lines)",
@@ -351,7 +352,8 @@ void callRows(const Settings& settings, Report& report) {
     const double offlineProcessorPerReadTogether = microsecondsPerCall(median(offlineProcessorTogether), together);
     report.measured("processor time a read, one thread", microseconds(offlineProcessorPerRead));
     report.measured("processor time a read, 8 threads at once", microseconds(offlineProcessorPerReadTogether));
-    report.measured("processor time a read, 8 threads / 1", times(offlineProcessorPerReadTogether / offlineProcessorPerRead));
+    report.measured("processor time a read, 8 threads / 1",
+                    times(offlineProcessorPerReadTogether / offlineProcessorPerRead));
     // The same read with a key that does not sign: what grows besides the signature.
     report.measured("without its signature: one thread", microseconds(signaturelessAlone));
     report.measured("without its signature: each of 8 threads at once", microseconds(signaturelessTogether));

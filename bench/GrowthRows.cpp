@@ -37,16 +37,17 @@ struct GrowthRow {
 }  // namespace
 
 void growthRows(const Settings& settings, Report& report) {
-    const std::array<std::size_t, 4> sizes = settings.smoke
-                                                 ? std::array<std::size_t, 4>{16 * 1024, 32 * 1024, 64 * 1024, 128 * 1024}
-                                                 : std::array<std::size_t, 4>{mebibyte, 2 * mebibyte, 4 * mebibyte, 8 * mebibyte};
+    const std::array<std::size_t, 4> sizes =
+        settings.smoke ? std::array<std::size_t, 4>{16 * 1024, 32 * 1024, 64 * 1024, 128 * 1024}
+                       : std::array<std::size_t, 4>{mebibyte, 2 * mebibyte, 4 * mebibyte, 8 * mebibyte};
     report.section("Growth with the body's size: one JSON object of as many keys as fit; medians, and the factor "
                    "of each doubling (2 is linear, 4 quadratic)");
     report.growthHeader(settings.smoke ? std::vector<std::string>{"16 KiB", "32 KiB", "64 KiB", "128 KiB"}
                                        : std::vector<std::string>{"1 MiB", "2 MiB", "4 MiB", "8 MiB"});
 
     const std::vector<GrowthRow> rows{
-        {"parse", [](const std::string& body) -> std::function<void()> {
+        {"parse",
+         [](const std::string& body) -> std::function<void()> {
              return [&body] { benchmark::DoNotOptimize(Json::parse(body)); };
          }},
         {"equality of two free-form objects, entries reordered",

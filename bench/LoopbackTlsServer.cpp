@@ -161,8 +161,7 @@ LoopbackTlsServer::LoopbackTlsServer(const Routes& routes) : tls_(std::make_uniq
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    const bool listening = listener_ >= 0 &&
-                           bind(listener_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+    const bool listening = listener_ >= 0 && bind(listener_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
                            listen(listener_, 64) == 0 &&
                            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0;
     if (!listening) {

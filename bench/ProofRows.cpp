@@ -1,9 +1,9 @@
 // P2: one DPoP proof as the session makes it, against one raw OpenSSL SHA-256 + ECDSA P-256
 // signature of as many bytes.
 
-#include "bench/RowGroups.hpp"
 #include "bench/CallTiming.hpp"
 #include "bench/RawSigner.hpp"
+#include "bench/RowGroups.hpp"
 
 #include "client/session/DPoPProof.hpp"
 #include "client/session/EnclaveSigningKey.hpp"

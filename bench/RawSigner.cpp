@@ -7,8 +7,7 @@
 
 namespace Bench {
 
-RawSigner::RawSigner(std::string input)
-    : input_(std::move(input)), key_(EVP_EC_gen("P-256")), kept_(EVP_MD_CTX_new()) {
+RawSigner::RawSigner(std::string input) : input_(std::move(input)), key_(EVP_EC_gen("P-256")), kept_(EVP_MD_CTX_new()) {
     if (!key_ || !kept_ || EVP_DigestSignInit(kept_.get(), nullptr, EVP_sha256(), nullptr, key_.get()) != 1) {
         throw std::runtime_error("OpenSSL refused the raw signing key");
     }

@@ -18,8 +18,8 @@
 #include "platform/time/Clock.hpp"
 
 #include <benchmark/benchmark.h>
-#include <boost/json.hpp>
 #include <simdjson.h>
+#include <boost/json.hpp>
 
 #include <memory>
 #include <optional>
@@ -44,8 +44,8 @@ public:
     }
 
     [[nodiscard]] OpenAPIRuntime::ResponseWithBody send(const OpenAPIRuntime::HTTPRequest&,
-                                                        const std::optional<OpenAPIRuntime::HTTPBody>&,
-                                                        const Url::URL&, std::string_view, std::stop_token) override {
+                                                        const std::optional<OpenAPIRuntime::HTTPBody>&, const Url::URL&,
+                                                        std::string_view, std::stop_token) override {
         OpenAPIRuntime::HTTPResponse response{
             200, {{"ETag", "\"v1\""}, {"Cache-Control", "private"}, {"Content-Type", "application/json"}}};
         return {std::move(response), std::exchange(body_, std::nullopt)};
@@ -64,8 +64,8 @@ public:
               ClientConfiguration(*Url::URL::parse("https://svc.example/"), DataTier::sandbox),
               std::make_shared<const DPoPProof::Signer>(
                   std::make_shared<EnclaveSigningKey>(Enclave::P256SigningKey::generate(false))),
-              "bench-client",
-              "bench-secret", std::optional<std::string>("bench-token"), std::make_shared<Time::SystemClock>())) {}
+              "bench-client", "bench-secret", std::optional<std::string>("bench-token"),
+              std::make_shared<Time::SystemClock>())) {}
 
     void receive(const std::string& page) { transport_->receive(page); }
 
@@ -108,13 +108,13 @@ void readPathRows(const Settings& settings, Report& report) {
         [&] { benchmark::DoNotOptimize(readAndConvert(*inChild)); }, memoryRounds));
     const double boostGrowth = static_cast<double>(
         peakResidentGrowth([] {}, [&] { benchmark::DoNotOptimize(boost::json::parse(page)); }, memoryRounds));
-    const double simdjsonGrowth = static_cast<double>(peakResidentGrowth(
-        [] {},
-        [&] {
-            simdjson::dom::parser parser;
-            benchmark::DoNotOptimize(parser.parse(padded));
-        },
-        memoryRounds));
+    const double simdjsonGrowth =
+        static_cast<double>(peakResidentGrowth([] {},
+                                               [&] {
+                                                   simdjson::dom::parser parser;
+                                                   benchmark::DoNotOptimize(parser.parse(padded));
+                                               },
+                                               memoryRounds));
 
     TradesRead trades;
     const Components::Schemas::Trades record = [&] {
@@ -142,11 +142,13 @@ void readPathRows(const Settings& settings, Report& report) {
          .run = [&] { readRecord.emplace(trades.read()); },
          .finish = [&] { readRecord.reset(); }},
         {.prepare = [&] { handedOver.emplace(record); },
-         .run = [&] { model.emplace(Models::ScreenData::convertPayload<Models::TradesFixture>(std::move(*handedOver))); },
-         .finish = [&] {
-             model.reset();
-             handedOver.reset();
-         }},
+         .run =
+             [&] { model.emplace(Models::ScreenData::convertPayload<Models::TradesFixture>(std::move(*handedOver))); },
+         .finish =
+             [&] {
+                 model.reset();
+                 handedOver.reset();
+             }},
         {.prepare = [&] { trades.receive(page); },
          .run = [&] { model.emplace(readAndConvert(trades)); },
          .finish = [&] { model.reset(); }},

@@ -26,7 +26,11 @@ void Report::measured(const std::string& what, const std::string& value) {
 
 void Report::goal(const std::string& row, const std::string& value, const std::string& goal, bool met) {
     out_ << "  " << std::left << std::setw(58) << row << std::right << std::setw(12) << value << "   goal " << goal
-         << "   " << (settings_.smoke ? "(smoke run)" : met ? "met" : "NOT MET") << '\n';
+         << "   "
+         << (settings_.smoke ? "(smoke run)"
+             : met           ? "met"
+                             : "NOT MET")
+         << '\n';
 }
 
 void Report::growthHeader(const std::vector<std::string>& sizes) {

@@ -101,8 +101,8 @@ std::string tradesPage(std::size_t byteLimit) {
 std::string objectWithManyKeys(std::size_t byteLimit) {
     std::string object = "{";
     for (std::size_t number = 0;; ++number) {
-        const std::string entry = std::string(number > 0 ? "," : "") + "\"key-" + std::to_string(number * 7919 % 10'000'019) +
-                                  "\":" + std::to_string(number);
+        const std::string entry = std::string(number > 0 ? "," : "") + "\"key-" +
+                                  std::to_string(number * 7919 % 10'000'019) + "\":" + std::to_string(number);
         if (object.size() + entry.size() + 1 > byteLimit) {
             break;
         }

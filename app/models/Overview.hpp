@@ -45,15 +45,15 @@ struct Performance {
     Figure totalGainPercent;
 
     static constexpr auto jsonShape() {
-        return Json::keyedIgnoringUnknownKeys(
-            Json::field(&Performance::verified, "verified"), Json::field(&Performance::capitalGain, "capitalGain"),
-            Json::field(&Performance::capitalGainPercent, "capitalGainPercent"),
-            Json::field(&Performance::payoutGain, "payoutGain"),
-            Json::field(&Performance::payoutGainPercent, "payoutGainPercent"),
-            Json::field(&Performance::currencyGain, "currencyGain"),
-            Json::field(&Performance::currencyGainPercent, "currencyGainPercent"),
-            Json::field(&Performance::totalGain, "totalGain"),
-            Json::field(&Performance::totalGainPercent, "totalGainPercent"));
+        return Json::keyedIgnoringUnknownKeys(Json::field(&Performance::verified, "verified"),
+                                              Json::field(&Performance::capitalGain, "capitalGain"),
+                                              Json::field(&Performance::capitalGainPercent, "capitalGainPercent"),
+                                              Json::field(&Performance::payoutGain, "payoutGain"),
+                                              Json::field(&Performance::payoutGainPercent, "payoutGainPercent"),
+                                              Json::field(&Performance::currencyGain, "currencyGain"),
+                                              Json::field(&Performance::currencyGainPercent, "currencyGainPercent"),
+                                              Json::field(&Performance::totalGain, "totalGain"),
+                                              Json::field(&Performance::totalGainPercent, "totalGainPercent"));
     }
 };
 void jsonDecode(const Json::Decoder& decoder, Performance& performance);

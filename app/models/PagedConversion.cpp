@@ -16,8 +16,7 @@ namespace {
 namespace Schemas = Components::Schemas;
 
 FixtureMeta fixtureMeta(const Schemas::Meta& meta, const ContractDateTranscoder& dates) {
-    return {std::string(Json::rawValue(meta.dataTier)), dates.decode(dates.encode(meta.collectedAt)),
-            meta.dataVersion};
+    return {std::string(Json::rawValue(meta.dataTier)), dates.decode(dates.encode(meta.collectedAt)), meta.dataVersion};
 }
 
 // The positions above an item are only ever named in a failure's path, never read.
@@ -74,20 +73,21 @@ Fixture convertPage(Page& page, ConvertItem convertItem) {
 
 template <class Page>
 TradesFixture convertTrades(Page& page) {
-    return convertPage<TradesFixture>(page, [](auto& trade, const Json::Decoder& items, std::size_t at, Trade& converted) {
-        convertTrade(trade, items.element(at, unread()), converted);
-    });
+    return convertPage<TradesFixture>(page,
+                                      [](auto& trade, const Json::Decoder& items, std::size_t at, Trade& converted) {
+                                          convertTrade(trade, items.element(at, unread()), converted);
+                                      });
 }
 
 template <class Page>
 PayoutsFixture convertPayouts(Page& page) {
-    return convertPage<PayoutsFixture>(
-        page, [](auto& payout, const Json::Decoder& items, std::size_t at, Payout& converted) {
-            jsonDecode(items.element(at, payout.value1), converted);
-            if constexpr (handedOver<Page>) {
-                payout.value1 = Json::Value();
-            }
-        });
+    return convertPage<PayoutsFixture>(page,
+                                       [](auto& payout, const Json::Decoder& items, std::size_t at, Payout& converted) {
+                                           jsonDecode(items.element(at, payout.value1), converted);
+                                           if constexpr (handedOver<Page>) {
+                                               payout.value1 = Json::Value();
+                                           }
+                                       });
 }
 
 }  // namespace

@@ -29,10 +29,10 @@ struct Payout {
 
     static constexpr auto jsonShape() {
         return Json::keyedIgnoringUnknownKeys(
-            Json::field(&Payout::id, "id"), Json::field(&Payout::setPosition, "setPosition"),
-            Json::field(&Payout::keyed, "keyed"), Json::field(&Payout::paidOn, "paidOn"),
-            Json::field(&Payout::symbol, "symbol"), Json::field(&Payout::market, "market"),
-            Json::field(&Payout::amount, "amount"))
+                   Json::field(&Payout::id, "id"), Json::field(&Payout::setPosition, "setPosition"),
+                   Json::field(&Payout::keyed, "keyed"), Json::field(&Payout::paidOn, "paidOn"),
+                   Json::field(&Payout::symbol, "symbol"), Json::field(&Payout::market, "market"),
+                   Json::field(&Payout::amount, "amount"))
             .notOnTheWire(&Payout::rowIdentifier);
     }
 };

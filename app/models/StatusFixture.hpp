@@ -27,12 +27,11 @@ struct SourceStatus {
     [[nodiscard]] std::string sourceDisplayName() const;
 
     static constexpr auto jsonShape() {
-        return Json::keyedIgnoringUnknownKeys(Json::field(&SourceStatus::source, "source"),
-                                              Json::field(&SourceStatus::scope, "scope"),
-                                              Json::field(&SourceStatus::settingsLabel, "settingsLabel"),
-                                              Json::field(&SourceStatus::state, "state"),
-                                              Json::field(&SourceStatus::stateReason, "stateReason"),
-                                              Json::field(&SourceStatus::observedAt, "observedAt"));
+        return Json::keyedIgnoringUnknownKeys(
+            Json::field(&SourceStatus::source, "source"), Json::field(&SourceStatus::scope, "scope"),
+            Json::field(&SourceStatus::settingsLabel, "settingsLabel"), Json::field(&SourceStatus::state, "state"),
+            Json::field(&SourceStatus::stateReason, "stateReason"),
+            Json::field(&SourceStatus::observedAt, "observedAt"));
     }
 };
 void jsonDecode(const Json::Decoder& decoder, SourceStatus& status);

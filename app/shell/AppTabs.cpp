@@ -26,12 +26,14 @@ QTabWidget* appTabs(SessionModel& model, const std::shared_ptr<SessionReads>& se
     tabs->setDocumentMode(true);
 
     auto* portfolios = new RemoteScreen<Models::PortfolioList>(
-        model, convertedLoad<Models::PortfolioList>([session](std::stop_token stop) { return session->portfolios(stop); }),
+        model,
+        convertedLoad<Models::PortfolioList>([session](std::stop_token stop) { return session->portfolios(stop); }),
         [&model, session](const Models::PortfolioList& list) { return new PortfoliosScreen(model, session, list); });
     addTab(*tabs, portfolios, QStringLiteral("Portfolios"), TabSymbols::briefcase(), "tab.portfolios");
 
     auto* status = new RemoteScreen<Models::StatusFixture>(
-        model, convertedLoad<Models::StatusFixture>([session](std::stop_token stop) { return session->dataStatus(stop); }),
+        model,
+        convertedLoad<Models::StatusFixture>([session](std::stop_token stop) { return session->dataStatus(stop); }),
         [](const Models::StatusFixture& fixture) { return new DataStatusScreen(fixture); });
     addTab(*tabs, status, QStringLiteral("Data status"), TabSymbols::checkmarkShield(), "tab.status");
     return tabs;

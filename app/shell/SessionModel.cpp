@@ -54,21 +54,21 @@ void SessionModel::setConfiguredSynthetic(bool synthetic) {
 
 bool SessionModel::signsOut(const ClientFailure& failure) {
     switch (failure.which()) {
-    case ClientFailure::Case::signInRequired:
-    case ClientFailure::Case::enrolmentRequired:
-    case ClientFailure::Case::wrongTier:
-    case ClientFailure::Case::offline:
-    case ClientFailure::Case::secureEnclaveUnavailable:
-    case ClientFailure::Case::credentialStore:
-    case ClientFailure::Case::faceIDUnavailable:
-        return true;
-    case ClientFailure::Case::http:
-        return failure.httpStatus() == 401;
-    case ClientFailure::Case::invalidServer:
-    case ClientFailure::Case::busy:
-    case ClientFailure::Case::invalidResponse:
-    case ClientFailure::Case::cancelled:
-        return false;
+        case ClientFailure::Case::signInRequired:
+        case ClientFailure::Case::enrolmentRequired:
+        case ClientFailure::Case::wrongTier:
+        case ClientFailure::Case::offline:
+        case ClientFailure::Case::secureEnclaveUnavailable:
+        case ClientFailure::Case::credentialStore:
+        case ClientFailure::Case::faceIDUnavailable:
+            return true;
+        case ClientFailure::Case::http:
+            return failure.httpStatus() == 401;
+        case ClientFailure::Case::invalidServer:
+        case ClientFailure::Case::busy:
+        case ClientFailure::Case::invalidResponse:
+        case ClientFailure::Case::cancelled:
+            return false;
     }
     return false;
 }
@@ -103,8 +103,7 @@ void SessionModel::prepareSession(const QString& server, bool synthetic, Prepare
     setConfiguredServer(server);
     setConfiguredSynthetic(synthetic);
 
-    const std::string service =
-        keychainServiceName(configuration->baseURL(), configuration->tier(), applicationId);
+    const std::string service = keychainServiceName(configuration->baseURL(), configuration->tier(), applicationId);
     std::shared_ptr<CredentialStore> credentials = setup_.credentials(service);
     auto key = std::make_shared<std::shared_ptr<const DeviceSigningKey>>();
     runInBackground(
@@ -115,8 +114,8 @@ void SessionModel::prepareSession(const QString& server, bool synthetic, Prepare
                 prepared(failure);
                 return;
             }
-            setSession(AppSession::create(configuration, *key, credentials,
-                                          setup_.transport ? setup_.transport() : nullptr));
+            setSession(
+                AppSession::create(configuration, *key, credentials, setup_.transport ? setup_.transport() : nullptr));
             prepared(nullptr);
         });
 }

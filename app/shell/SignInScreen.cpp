@@ -163,8 +163,8 @@ SignInScreen::SignInScreen(SessionModel& model, QWidget* parent)
     connect(changeServer_, &QAbstractButton::clicked, this, &SignInScreen::changeServer);
 
     serverSection_ = section("Server", {server_});
-    signInSection_ = section("Sign in", {user_, password_, faceID_, enrol, enrolled_, signIn, resumeSession, progress_,
-                                         error_});
+    signInSection_ =
+        section("Sign in", {user_, password_, faceID_, enrol, enrolled_, signIn, resumeSession, progress_, error_});
     auto* column = new QVBoxLayout(form_);
     column->addWidget(serverSection_);
     column->addWidget(changeServer_);
@@ -183,8 +183,9 @@ SignInScreen::SignInScreen(SessionModel& model, QWidget* parent)
     frame->addWidget(new NavigationStack(scroll, NavigationStack::TitleDisplay::large));
 
     using Changed = void (SessionModel::*)();
-    for (Changed changed : std::initializer_list<Changed>{&SessionModel::sessionChanged, &SessionModel::busyChanged,
-                                                          &SessionModel::enrolledChanged, &SessionModel::failureChanged}) {
+    for (Changed changed :
+         std::initializer_list<Changed>{&SessionModel::sessionChanged, &SessionModel::busyChanged,
+                                        &SessionModel::enrolledChanged, &SessionModel::failureChanged}) {
         connect(&model_, changed, this, &SignInScreen::followModel);
     }
     followModel();
@@ -224,8 +225,14 @@ void SignInScreen::followModel() {
 }
 
 SignInScreen::Typed SignInScreen::typed() const {
-    return {server_->text(),           synthetic_,         utf8(code_->text()),     utf8(clientID_->text()),
-            utf8(serviceToken_->text()), utf8(user_->text()), utf8(password_->text()), faceID_->isChecked()};
+    return {server_->text(),
+            synthetic_,
+            utf8(code_->text()),
+            utf8(clientID_->text()),
+            utf8(serviceToken_->text()),
+            utf8(user_->text()),
+            utf8(password_->text()),
+            faceID_->isChecked()};
 }
 
 void SignInScreen::submit(bool enrol) {

@@ -15,10 +15,10 @@ QString capitalizedWords(const QString& text) {
         }
     };
     for (qsizetype at = 0; at < text.size();) {
-        const char32_t codePoint = text.at(at).isHighSurrogate() && at + 1 < text.size() &&
-                                           text.at(at + 1).isLowSurrogate()
-                                       ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1))
-                                       : text.at(at).unicode();
+        const char32_t codePoint =
+            text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()
+                ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1))
+                : text.at(at).unicode();
         const qsizetype width = codePoint > 0xFFFF ? 2 : 1;
         if (QChar::isSpace(codePoint)) {
             flushWord(at);

@@ -25,9 +25,7 @@ QString formatted(Time::Instant instant, const icu::Locale& locale, std::unique_
 
 }  // namespace
 
-QString abbreviatedDateAndTime(Time::Instant instant) {
-    return formatted(instant, icu::Locale::getDefault(), nullptr);
-}
+QString abbreviatedDateAndTime(Time::Instant instant) { return formatted(instant, icu::Locale::getDefault(), nullptr); }
 
 QString abbreviatedDateAndTime(Time::Instant instant, const std::string& locale, const std::string& timeZone) {
     return formatted(instant, icu::Locale(locale.c_str()),

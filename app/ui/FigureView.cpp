@@ -8,8 +8,7 @@
 #include <QSizePolicy>
 #include <QVBoxLayout>
 
-StateReasonView::StateReasonView(const std::string& reason, QWidget* parent)
-    : QLabel(parent) {
+StateReasonView::StateReasonView(const std::string& reason, QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setText(qText(reasonText(reason)));
@@ -40,8 +39,9 @@ QLabel* identifiedLine(QLabel* line, const std::string& identifier, TextStyle st
 
 FigureView::FigureView(const std::string& title, const Models::Figure& figure, const std::string& identifier,
                        const FigureOptions& options, QWidget* parent)
-    : RoundedBox(figure.state == Models::Figure::State::stale ? Models::DesignPalette::staleSurface : Models::DesignPalette::surface, 10,
-                 parent) {
+    : RoundedBox(figure.state == Models::Figure::State::stale ? Models::DesignPalette::staleSurface
+                                                              : Models::DesignPalette::surface,
+                 10, parent) {
     const bool stale = figure.state == Models::Figure::State::stale;
     const bool missing = figure.state == Models::Figure::State::missing;
 
@@ -70,11 +70,11 @@ FigureView::FigureView(const std::string& title, const Models::Figure& figure, c
         return;
     }
 
-    lines->addWidget(identifiedLine(plainLabel(qText(stale ? "stale" : "fresh")), identifier + ".state",
-                                    TextStyle::caption));
+    lines->addWidget(
+        identifiedLine(plainLabel(qText(stale ? "stale" : "fresh")), identifier + ".state", TextStyle::caption));
     if (stale || figure.stateReason == "access_lost") {
-        lines->addWidget(identifiedLine(new StateReasonView(figure.stateReason), identifier + ".reason",
-                                        TextStyle::caption));
+        lines->addWidget(
+            identifiedLine(new StateReasonView(figure.stateReason), identifier + ".reason", TextStyle::caption));
     }
     if (options.isPrice && figure.value && !figure.currency) {
         lines->addWidget(identifiedLine(plainLabel(QStringLiteral("Currency not supplied")),

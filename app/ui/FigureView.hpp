@@ -31,6 +31,6 @@ inline const FigureOptions priceFigure{"", true};
 // accessible container labelled with the title.
 class FigureView final : public RoundedBox {
 public:
-    FigureView(const std::string& title, const Models::Figure& figure, const std::string& identifier, const FigureOptions& options = {},
-               QWidget* parent = nullptr);
+    FigureView(const std::string& title, const Models::Figure& figure, const std::string& identifier,
+               const FigureOptions& options = {}, QWidget* parent = nullptr);
 };

@@ -13,7 +13,8 @@ class NavigationStack final : public QWidget {
 public:
     enum class TitleDisplay { inlineTitle, large };
 
-    explicit NavigationStack(QWidget* root, TitleDisplay display = TitleDisplay::inlineTitle, QWidget* parent = nullptr);
+    explicit NavigationStack(QWidget* root, TitleDisplay display = TitleDisplay::inlineTitle,
+                             QWidget* parent = nullptr);
 
     void push(QWidget* screen);
     void pop();

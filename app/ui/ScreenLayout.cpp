@@ -13,10 +13,10 @@ ScreenLayout::ScreenLayout(const std::string& title, const std::string& identifi
     setWindowTitle(qText(title));
     setAutoFillBackground(true);
     PaletteBinding::bindRoles(*this, {{QPalette::Window, Models::DesignPalette::canvas},
-                                     {QPalette::Base, Models::DesignPalette::canvas},
-                                     {QPalette::WindowText, Models::DesignPalette::ink},
-                                     {QPalette::Text, Models::DesignPalette::ink},
-                                     {QPalette::ButtonText, Models::DesignPalette::ink}});
+                                      {QPalette::Base, Models::DesignPalette::canvas},
+                                      {QPalette::WindowText, Models::DesignPalette::ink},
+                                      {QPalette::Text, Models::DesignPalette::ink},
+                                      {QPalette::ButtonText, Models::DesignPalette::ink}});
 
     frame_->setContentsMargins(0, 0, 0, 0);
     frame_->setSpacing(0);

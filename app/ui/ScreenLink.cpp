@@ -42,7 +42,8 @@ QSize ScreenLink::minimumSizeHint() const { return {spacing + chevronWidth, rowM
 
 int ScreenLink::heightForWidth(int width) const {
     const QRect bounds(0, 0, std::max(1, width - (spacing + chevronWidth)), 1 << 20);
-    return std::max(rowMinimumHeight, fontMetrics().boundingRect(bounds, Qt::TextWordWrap, title_).height() + 2 * spacing);
+    return std::max(rowMinimumHeight,
+                    fontMetrics().boundingRect(bounds, Qt::TextWordWrap, title_).height() + 2 * spacing);
 }
 
 void ScreenLink::paintEvent(QPaintEvent*) {

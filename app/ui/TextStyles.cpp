@@ -8,15 +8,15 @@ namespace {
 
 double scaleOf(TextStyle style) {
     switch (style) {
-    case TextStyle::body:
-    case TextStyle::headline:
-        return 1.0;
-    case TextStyle::subheadline:
-        return 0.9;
-    case TextStyle::caption:
-        return 0.82;
-    case TextStyle::title2:
-        return 1.3;
+        case TextStyle::body:
+        case TextStyle::headline:
+            return 1.0;
+        case TextStyle::subheadline:
+            return 0.9;
+        case TextStyle::caption:
+            return 0.82;
+        case TextStyle::title2:
+            return 1.3;
     }
     return 1.0;
 }

@@ -53,7 +53,8 @@ struct EnrolResponse {
     std::string deviceId;
 
     static constexpr auto jsonShape() {
-        return Json::keyed(Json::field(&EnrolResponse::meta, "meta"), Json::field(&EnrolResponse::deviceId, "deviceId"));
+        return Json::keyed(Json::field(&EnrolResponse::meta, "meta"),
+                           Json::field(&EnrolResponse::deviceId, "deviceId"));
     }
 };
 JSON_DECLARE_RECORD(EnrolResponse);
@@ -74,7 +75,9 @@ JSON_DECLARE_RECORD(SessionRequest);
 struct RefreshRequest {
     std::string refreshToken;
 
-    static constexpr auto jsonShape() { return Json::keyed(Json::field(&RefreshRequest::refreshToken, "refreshToken")); }
+    static constexpr auto jsonShape() {
+        return Json::keyed(Json::field(&RefreshRequest::refreshToken, "refreshToken"));
+    }
 };
 JSON_DECLARE_RECORD(RefreshRequest);
 

@@ -24,8 +24,7 @@ struct Meta {
 
     static constexpr auto jsonShape() {
         return Json::keyed(Json::field(&Meta::dataVersion, "dataVersion"),
-                           Json::field(&Meta::collectedAt, "collectedAt"),
-                           Json::field(&Meta::dataTier, "dataTier"));
+                           Json::field(&Meta::collectedAt, "collectedAt"), Json::field(&Meta::dataTier, "dataTier"));
     }
 };
 JSON_DECLARE_RECORD(Meta);

@@ -27,8 +27,8 @@ struct Problem {
     static constexpr auto jsonShape() {
         return Json::keyed(Json::field(&Problem::_type, "type"), Json::field(&Problem::title, "title"),
                            Json::field(&Problem::status, "status"), Json::field(&Problem::detail, "detail"),
-                           Json::field(&Problem::instance, "instance"),
-                           Json::field(&Problem::requestId, "requestId"), Json::field(&Problem::meta, "meta"));
+                           Json::field(&Problem::instance, "instance"), Json::field(&Problem::requestId, "requestId"),
+                           Json::field(&Problem::meta, "meta"));
     }
 };
 JSON_DECLARE_RECORD(Problem);

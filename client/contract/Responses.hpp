@@ -76,7 +76,9 @@ struct NotModified {
     Headers headers;
 
     static constexpr auto memberShape() { return Json::keyed(Json::field(&NotModified::headers, "headers")); }
-    friend bool operator==(const NotModified& left, const NotModified& right) { return Json::recordsEqual(left, right); }
+    friend bool operator==(const NotModified& left, const NotModified& right) {
+        return Json::recordsEqual(left, right);
+    }
     friend void hashInto(Json::Hasher& hasher, const NotModified& value) { Json::feedRecord(hasher, value); }
 };
 
@@ -100,7 +102,8 @@ struct ProblemResponse {
     Body body;
 
     static constexpr auto memberShape() {
-        return Json::keyed(Json::field(&ProblemResponse::headers, "headers"), Json::field(&ProblemResponse::body, "body"));
+        return Json::keyed(Json::field(&ProblemResponse::headers, "headers"),
+                           Json::field(&ProblemResponse::body, "body"));
     }
     friend bool operator==(const ProblemResponse& left, const ProblemResponse& right) {
         return Json::recordsEqual(left, right);

@@ -13,17 +13,17 @@ class APIProtocol;
 
 // Each operation's convenience call: the parts of its input one by one, in the input's member
 // order, made into the input and handed to the requirement unchanged.
-#define TALLOWMAR_OPERATION(name, Name)                                                                  \
-    namespace Operations::name {                                                                         \
-    template <class Protocol, class Parts = Common::InputParts<Input>>                                   \
-    class ConvenienceCall;                                                                               \
-    template <class Protocol, class... Parts>                                                            \
-    class ConvenienceCall<Protocol, std::tuple<Parts...>> {                                              \
-    public:                                                                                              \
-        [[nodiscard]] Output name(Parts... parts, std::stop_token stop = {}) const {                     \
+#define TALLOWMAR_OPERATION(name, Name)                                                                   \
+    namespace Operations::name {                                                                          \
+    template <class Protocol, class Parts = Common::InputParts<Input>>                                    \
+    class ConvenienceCall;                                                                                \
+    template <class Protocol, class... Parts>                                                             \
+    class ConvenienceCall<Protocol, std::tuple<Parts...>> {                                               \
+    public:                                                                                               \
+        [[nodiscard]] Output name(Parts... parts, std::stop_token stop = {}) const {                      \
             return static_cast<const Protocol&>(*this).name(Input{std::move(parts)...}, std::move(stop)); \
-        }                                                                                                \
-    };                                                                                                   \
+        }                                                                                                 \
+    };                                                                                                    \
     }
 #include "client/operations/Operations.def"
 
@@ -43,7 +43,7 @@ class APIProtocol : public Operations::Common::NoConvenienceCall
 public:
     virtual ~APIProtocol() = default;
 
-#define TALLOWMAR_OPERATION(name, Name)                                                      \
+#define TALLOWMAR_OPERATION(name, Name)                                                       \
     [[nodiscard]] virtual Operations::name::Output name(const Operations::name::Input& input, \
                                                         std::stop_token stop = {}) const = 0; \
     using Operations::name::ConvenienceCall<APIProtocol>::name;

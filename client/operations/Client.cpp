@@ -7,9 +7,9 @@ Client::Client(Url::URL serverURL, OpenAPIRuntime::Configuration configuration,
                std::vector<std::shared_ptr<OpenAPIRuntime::Middleware>> middlewares)
     : client_(std::move(serverURL), std::move(configuration), std::move(transport), std::move(middlewares)) {}
 
-#define TALLOWMAR_OPERATION(name, Name)                                                                        \
-    Operations::name::Output Client::name(const Operations::name::Input& input, std::stop_token stop) const {  \
+#define TALLOWMAR_OPERATION(name, Name)                                                                         \
+    Operations::name::Output Client::name(const Operations::name::Input& input, std::stop_token stop) const {   \
         return send(Operations::name::operationId, input, &Client::serialize##Name, &Client::deserialize##Name, \
-                    std::move(stop));                                                                          \
+                    std::move(stop));                                                                           \
     }
 #include "client/operations/Operations.def"

@@ -36,14 +36,14 @@ public:
 
     // Per operation: the convenience call, which the method would hide; the method; its
     // serialiser and deserialiser.
-#define TALLOWMAR_OPERATION(name, Name)                                                                              \
-    using APIProtocol::name;                                                                                         \
-    [[nodiscard]] Operations::name::Output name(const Operations::name::Input& input, std::stop_token stop = {})    \
-        const override;                                                                                              \
-    [[nodiscard]] static OpenAPIRuntime::RequestWithBody serialize##Name(const Operations::name::Input& input,       \
+#define TALLOWMAR_OPERATION(name, Name)                                                                               \
+    using APIProtocol::name;                                                                                          \
+    [[nodiscard]] Operations::name::Output name(const Operations::name::Input& input, std::stop_token stop = {})      \
+        const override;                                                                                               \
+    [[nodiscard]] static OpenAPIRuntime::RequestWithBody serialize##Name(const Operations::name::Input& input,        \
                                                                          const OpenAPIRuntime::Converter& converter); \
-    [[nodiscard]] static Operations::name::Output deserialize##Name(                                                 \
-        const OpenAPIRuntime::HTTPResponse& response, const std::optional<OpenAPIRuntime::HTTPBody>& body,          \
+    [[nodiscard]] static Operations::name::Output deserialize##Name(                                                  \
+        const OpenAPIRuntime::HTTPResponse& response, const std::optional<OpenAPIRuntime::HTTPBody>& body,            \
         const OpenAPIRuntime::Converter& converter);
 #include "client/operations/Operations.def"
 

@@ -37,6 +37,7 @@ Operations::getHealth::Output Client::deserializeGetHealth(const OpenAPIRuntime:
             (void)converter.chooseContentType(response.headerFields, jsonContentType);
             return Output{Output::ServiceUnavailable{
                 {OpenAPIRuntime::decodeJSONBody<Operations::getHealth::UnavailableReport>(converter, body)}}};
-        default: return Output{Operations::Common::undocumentedResponse(response, body)};
+        default:
+            return Output{Operations::Common::undocumentedResponse(response, body)};
     }
 }

@@ -30,8 +30,7 @@ std::string readPath(std::string_view pathTemplate, const Input& input, const Co
 // ("cursor", then "holdingId"), and "Accept". No body.
 template <class Input>
 RequestWithBody readRequest(std::string_view pathTemplate, const Input& input, const Converter& converter) {
-    RequestWithBody made{{OpenAPIRuntime::HTTPMethod::GET, readPath(pathTemplate, input, converter), {}},
-                         std::nullopt};
+    RequestWithBody made{{OpenAPIRuntime::HTTPMethod::GET, readPath(pathTemplate, input, converter), {}}, std::nullopt};
     converter.appendHeaderField(made.request.headerFields, "If-None-Match", input.headers.If_hyphen_None_hyphen_Match);
     if constexpr (requires { input.query; }) {
         converter.appendQueryItem(made.request, "cursor", input.query.cursor);
@@ -43,9 +42,9 @@ RequestWithBody readRequest(std::string_view pathTemplate, const Input& input, c
 
 }  // namespace
 
-#define TALLOWMAR_READ(name, Name, InputOf, OutputOf, Record, pathTemplate)                                          \
-    RequestWithBody Client::serialize##Name(const Operations::name::Input& input, const Converter& converter) {      \
-        return readRequest(pathTemplate, input, converter);                                                          \
-    }                                                                                                                \
+#define TALLOWMAR_READ(name, Name, InputOf, OutputOf, Record, pathTemplate)                                     \
+    RequestWithBody Client::serialize##Name(const Operations::name::Input& input, const Converter& converter) { \
+        return readRequest(pathTemplate, input, converter);                                                     \
+    }                                                                                                           \
     TALLOWMAR_SERVICE_DESERIALIZER(name, Name)
 #include "client/operations/Operations.def"

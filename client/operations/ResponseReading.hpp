@@ -77,10 +77,9 @@ template <class Response>
 // The case the status documents, or `undocumented` with the response as received (never read,
 // never failing).
 template <class Ok, class... Documented>
-[[nodiscard]] ServiceOutput<Ok, Documented...> serviceOutput(std::type_identity<ServiceOutput<Ok, Documented...>>,
-                                                             const OpenAPIRuntime::HTTPResponse& response,
-                                                             const std::optional<OpenAPIRuntime::HTTPBody>& body,
-                                                             const OpenAPIRuntime::Converter& converter) {
+[[nodiscard]] ServiceOutput<Ok, Documented...> serviceOutput(
+    std::type_identity<ServiceOutput<Ok, Documented...>>, const OpenAPIRuntime::HTTPResponse& response,
+    const std::optional<OpenAPIRuntime::HTTPBody>& body, const OpenAPIRuntime::Converter& converter) {
     using Output = ServiceOutput<Ok, Documented...>;
     if (response.status == 200) {
         return Output{okResponse<Ok>(response, body, converter)};
@@ -107,9 +106,9 @@ template <class Output>
 }  // namespace Operations::Common
 
 // The deserialiser of an operation under "/app/v1", whose output is a ServiceOutput.
-#define TALLOWMAR_SERVICE_DESERIALIZER(name, Name)                                                             \
-    Operations::name::Output Client::deserialize##Name(const OpenAPIRuntime::HTTPResponse& response,           \
-                                                       const std::optional<OpenAPIRuntime::HTTPBody>& body,    \
-                                                       const OpenAPIRuntime::Converter& converter) {           \
-        return Operations::Common::serviceOutput<Operations::name::Output>(response, body, converter);         \
+#define TALLOWMAR_SERVICE_DESERIALIZER(name, Name)                                                          \
+    Operations::name::Output Client::deserialize##Name(const OpenAPIRuntime::HTTPResponse& response,        \
+                                                       const std::optional<OpenAPIRuntime::HTTPBody>& body, \
+                                                       const OpenAPIRuntime::Converter& converter) {        \
+        return Operations::Common::serviceOutput<Operations::name::Output>(response, body, converter);      \
     }

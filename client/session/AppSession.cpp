@@ -114,11 +114,10 @@ private:
     AppSession& session_;
 };
 
-std::shared_ptr<AppSession> AppSession::create(ClientConfiguration configuration,
-                                               std::shared_ptr<const DeviceSigningKey> key,
-                                               std::shared_ptr<CredentialStore> credentials,
-                                               std::shared_ptr<OpenAPIRuntime::Transport> transport,
-                                               std::shared_ptr<const Time::Clock> clock) {
+std::shared_ptr<AppSession> AppSession::create(
+    ClientConfiguration configuration, std::shared_ptr<const DeviceSigningKey> key,
+    std::shared_ptr<CredentialStore> credentials, std::shared_ptr<OpenAPIRuntime::Transport> transport,
+    std::shared_ptr<const Time::Clock> clock) {
     if (!transport) {
         transport = makeURLSession();
     }
@@ -342,9 +341,8 @@ auto AppSession::authorisedRead(Send send) {
 }
 
 Components::Schemas::Portfolios AppSession::portfolios(std::stop_token stop) {
-    return authorisedRead([&](const Client& client) {
-        return client.listPortfolios(Operations::listPortfolios::Input{}, stop);
-    });
+    return authorisedRead(
+        [&](const Client& client) { return client.listPortfolios(Operations::listPortfolios::Input{}, stop); });
 }
 
 Components::Schemas::Overview AppSession::portfolio(const std::string& portfolioID, std::stop_token stop) {
@@ -382,7 +380,6 @@ Components::Schemas::Payouts AppSession::payouts(const std::string& portfolioID,
 }
 
 Components::Schemas::DataStatus AppSession::dataStatus(std::stop_token stop) {
-    return authorisedRead([&](const Client& client) {
-        return client.getDataStatus(Operations::getDataStatus::Input{}, stop);
-    });
+    return authorisedRead(
+        [&](const Client& client) { return client.getDataStatus(Operations::getDataStatus::Input{}, stop); });
 }

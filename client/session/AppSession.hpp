@@ -13,8 +13,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -71,17 +71,14 @@ public:
     [[nodiscard]] Components::Schemas::Portfolios portfolios(std::stop_token stop) override;
     [[nodiscard]] Components::Schemas::Overview portfolio(const std::string& portfolioID,
                                                           std::stop_token stop) override;
-    [[nodiscard]] Components::Schemas::HoldingDetail holding(const std::string& holdingID,
-                                                             const std::string& portfolioID,
-                                                             std::stop_token stop) override;
-    [[nodiscard]] Components::Schemas::Trades trades(const std::string& portfolioID,
-                                                     const std::optional<std::string>& holdingID,
-                                                     const std::optional<std::string>& cursor,
-                                                     std::stop_token stop) override;
-    [[nodiscard]] Components::Schemas::Payouts payouts(const std::string& portfolioID,
-                                                       const std::optional<std::string>& holdingID,
-                                                       const std::optional<std::string>& cursor,
-                                                       std::stop_token stop) override;
+    [[nodiscard]] Components::Schemas::HoldingDetail holding(
+        const std::string& holdingID, const std::string& portfolioID, std::stop_token stop) override;
+    [[nodiscard]] Components::Schemas::Trades trades(
+        const std::string& portfolioID, const std::optional<std::string>& holdingID,
+        const std::optional<std::string>& cursor, std::stop_token stop) override;
+    [[nodiscard]] Components::Schemas::Payouts payouts(
+        const std::string& portfolioID, const std::optional<std::string>& holdingID,
+        const std::optional<std::string>& cursor, std::stop_token stop) override;
     [[nodiscard]] Components::Schemas::DataStatus dataStatus(std::stop_token stop) override;
 
 private:

@@ -45,8 +45,10 @@ bool passesRules(const Url::URL& url, DataTier tier) {
         return false;
     }
     switch (tier) {
-        case DataTier::synthetic: return isLocalHost(*parts.host);
-        case DataTier::sandbox: return parts.scheme == "https";
+        case DataTier::synthetic:
+            return isLocalHost(*parts.host);
+        case DataTier::sandbox:
+            return parts.scheme == "https";
     }
     return false;
 }

@@ -7,7 +7,8 @@ namespace {
 const char* caseName(ClientFailure::Case which) {
     switch (which) {
 #define CLIENT_FAILURE_CASE(name, description) \
-    case ClientFailure::Case::name: return #name;
+    case ClientFailure::Case::name:            \
+        return #name;
 #include "client/session/ClientFailureCases.def"
     }
     return "unknown";
@@ -25,7 +26,8 @@ std::optional<std::int64_t> ClientFailure::httpStatus() const {
 const char* ClientFailure::what() const noexcept {
     switch (case_) {
 #define CLIENT_FAILURE_CASE(name, description) \
-    case Case::name: return description;
+    case Case::name:                           \
+        return description;
 #include "client/session/ClientFailureCases.def"
     }
     return "Client failure.";

@@ -24,9 +24,19 @@ void require(bool rule) {
 // that a lookup runs through by length, without hashing the key.
 bool isFigureKey(std::string_view key) {
     static constexpr std::array<std::string_view, 13> keys{
-        "value", "totalValue", "quantity", "price", "amount",
-        "capitalGain", "capitalGainPercent", "payoutGain", "payoutGainPercent",
-        "currencyGain", "currencyGainPercent", "totalGain", "totalGainPercent",
+        "value",
+        "totalValue",
+        "quantity",
+        "price",
+        "amount",
+        "capitalGain",
+        "capitalGainPercent",
+        "payoutGain",
+        "payoutGainPercent",
+        "currencyGain",
+        "currencyGainPercent",
+        "totalGain",
+        "totalGainPercent",
     };
     for (const std::string_view figureKey : keys) {
         if (figureKey.size() == key.size() && figureKey == key) {
@@ -78,9 +88,7 @@ bool isCurrencyCode(std::string_view text) {
     return true;
 }
 
-bool isNonEmptyText(const Value* value) {
-    return value != nullptr && value->isString() && !value->ifString()->empty();
-}
+bool isNonEmptyText(const Value* value) { return value != nullptr && value->isString() && !value->ifString()->empty(); }
 
 bool isNullOrText(const Value* value) { return value != nullptr && (value->isNull() || value->isString()); }
 

@@ -140,8 +140,8 @@ std::optional<Time::Instant> parseInternetDateTime(std::string_view text) {
     }
     if (at != text.size()) return std::nullopt;
 
-    if (*month < 1 || *month > 12 || *day < 1 || *day > daysInMonth(*year, *month) || *hour > 23 ||
-        *minute > 59 || *second > 59) {
+    if (*month < 1 || *month > 12 || *day < 1 || *day > daysInMonth(*year, *month) || *hour > 23 || *minute > 59 ||
+        *second > 59) {
         return std::nullopt;
     }
     const std::int64_t days = daysFromCivil(*year, *month, *day);

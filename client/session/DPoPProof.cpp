@@ -64,9 +64,9 @@ std::string encodedHeader(const DeviceSigningKey& key) {
 Components::Schemas::PublicKey publicJWK(const DeviceSigningKey& key) {
     const auto point = key.publicKey().x963Representation();
     const std::span<const std::uint8_t> coordinates(point);
-    return Components::Schemas::PublicKey{Components::Schemas::PublicKey::ktyPayload::EC,
-                                          Components::Schemas::PublicKey::crvPayload::P_hyphen_256,
-                                          base64url(coordinates.subspan(1, 32)), base64url(coordinates.subspan(33, 32))};
+    return Components::Schemas::PublicKey{
+        Components::Schemas::PublicKey::ktyPayload::EC, Components::Schemas::PublicKey::crvPayload::P_hyphen_256,
+        base64url(coordinates.subspan(1, 32)), base64url(coordinates.subspan(33, 32))};
 }
 
 std::string makeProof(const DeviceSigningKey& key, std::string_view method, const Url::URL& url,
@@ -76,7 +76,8 @@ std::string makeProof(const DeviceSigningKey& key, std::string_view method, cons
     return signer.proof(method, url, accessToken, date, jti);
 }
 
-Signer::Signer(std::shared_ptr<const DeviceSigningKey> key) : key_(std::move(key)), encodedHeader_(encodedHeader(*key_)) {}
+Signer::Signer(std::shared_ptr<const DeviceSigningKey> key)
+    : key_(std::move(key)), encodedHeader_(encodedHeader(*key_)) {}
 
 std::string Signer::proof(std::string_view method, const Url::URL& url, const std::optional<std::string>& accessToken,
                           Time::Instant date, std::string_view jti) const {

@@ -14,7 +14,8 @@ namespace DeviceKeys {
 // is none, a new key is made and stored there. Store failures pass through; a stored key the
 // facility does not accept fails with its own error and stays where it is.
 [[nodiscard]] std::shared_ptr<const DeviceSigningKey> load(CredentialStore& credentials);
-[[nodiscard]] std::shared_ptr<const DeviceSigningKey> load(CredentialStore& credentials, const Enclave::KeyFactory& keys);
+[[nodiscard]] std::shared_ptr<const DeviceSigningKey> load(CredentialStore& credentials,
+                                                           const Enclave::KeyFactory& keys);
 
 // A new key that may sign without user presence; secureEnclaveUnavailable when its access
 // control cannot be made, the facility's own error when the key cannot.

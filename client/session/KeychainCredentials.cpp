@@ -99,9 +99,7 @@ void KeychainCredentials::write(std::span<const std::uint8_t> data, std::string_
     }
 }
 
-bool KeychainCredentials::canRequireBiometry() {
-    return faceIDUsable();
-}
+bool KeychainCredentials::canRequireBiometry() { return faceIDUsable(); }
 
 bool KeychainCredentials::faceIDUsable() const {
     // A fresh context per check; another kind of biometrics does not count.

@@ -4,9 +4,9 @@
 #include "client/session/ContractCheck.hpp"
 #include "client/session/DPoPProof.hpp"
 #include "platform/crypto/Random.hpp"
+#include "platform/json/Enumeration.hpp"
 #include "platform/json/Errors.hpp"
 #include "platform/json/Parse.hpp"
-#include "platform/json/Enumeration.hpp"
 
 namespace {
 
@@ -34,10 +34,9 @@ RequestBoundary::RequestBoundary(ClientConfiguration configuration, std::shared_
       token_(std::move(token)),
       clock_(std::move(clock)) {}
 
-OpenAPIRuntime::ResponseWithBody RequestBoundary::intercept(OpenAPIRuntime::HTTPRequest request,
-                                                            std::optional<OpenAPIRuntime::HTTPBody> body,
-                                                            const Url::URL& baseURL, std::string_view operationId,
-                                                            std::stop_token, const Next& next) {
+OpenAPIRuntime::ResponseWithBody RequestBoundary::intercept(
+    OpenAPIRuntime::HTTPRequest request, std::optional<OpenAPIRuntime::HTTPBody> body, const Url::URL& baseURL,
+    std::string_view operationId, std::stop_token, const Next& next) {
     // Setting replaces any field of the name in any letter case; a value with a control character
     // other than tab is refused here, before anything is sent.
     request.headerFields.set("CF-Access-Client-Id", clientID_);

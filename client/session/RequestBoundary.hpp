@@ -22,10 +22,9 @@ public:
                     std::string clientID, std::string secret, std::optional<std::string> token,
                     std::shared_ptr<const Time::Clock> clock);
 
-    [[nodiscard]] OpenAPIRuntime::ResponseWithBody intercept(OpenAPIRuntime::HTTPRequest request,
-                                                             std::optional<OpenAPIRuntime::HTTPBody> body,
-                                                             const Url::URL& baseURL, std::string_view operationId,
-                                                             std::stop_token stop, const Next& next) override;
+    [[nodiscard]] OpenAPIRuntime::ResponseWithBody intercept(
+        OpenAPIRuntime::HTTPRequest request, std::optional<OpenAPIRuntime::HTTPBody> body, const Url::URL& baseURL,
+        std::string_view operationId, std::stop_token stop, const Next& next) override;
 
     [[nodiscard]] std::string_view typeName() const override { return "RequestBoundary"; }
 

@@ -20,16 +20,13 @@ public:
     [[nodiscard]] virtual Components::Schemas::Overview portfolio(const std::string& portfolioID,
                                                                   std::stop_token stop) = 0;
     // Note the order: the holding first, the portfolio it belongs to second.
-    [[nodiscard]] virtual Components::Schemas::HoldingDetail holding(const std::string& holdingID,
-                                                                     const std::string& portfolioID,
-                                                                     std::stop_token stop) = 0;
-    [[nodiscard]] virtual Components::Schemas::Trades trades(const std::string& portfolioID,
-                                                             const std::optional<std::string>& holdingID,
-                                                             const std::optional<std::string>& cursor,
-                                                             std::stop_token stop) = 0;
-    [[nodiscard]] virtual Components::Schemas::Payouts payouts(const std::string& portfolioID,
-                                                               const std::optional<std::string>& holdingID,
-                                                               const std::optional<std::string>& cursor,
-                                                               std::stop_token stop) = 0;
+    [[nodiscard]] virtual Components::Schemas::HoldingDetail holding(
+        const std::string& holdingID, const std::string& portfolioID, std::stop_token stop) = 0;
+    [[nodiscard]] virtual Components::Schemas::Trades trades(
+        const std::string& portfolioID, const std::optional<std::string>& holdingID,
+        const std::optional<std::string>& cursor, std::stop_token stop) = 0;
+    [[nodiscard]] virtual Components::Schemas::Payouts payouts(
+        const std::string& portfolioID, const std::optional<std::string>& holdingID,
+        const std::optional<std::string>& cursor, std::stop_token stop) = 0;
     [[nodiscard]] virtual Components::Schemas::DataStatus dataStatus(std::stop_token stop) = 0;
 };

@@ -2,9 +2,7 @@
 
 #include "platform/urlsession/CurlTransport.hpp"
 
-std::shared_ptr<OpenAPIRuntime::Transport> makeURLSession() {
-    return std::make_shared<UrlSession::CurlTransport>();
-}
+std::shared_ptr<OpenAPIRuntime::Transport> makeURLSession() { return std::make_shared<UrlSession::CurlTransport>(); }
 
 std::shared_ptr<OpenAPIRuntime::Transport> makeURLSession(std::shared_ptr<UrlSession::TrustStore> trust) {
     UrlSession::TransportOptions options;

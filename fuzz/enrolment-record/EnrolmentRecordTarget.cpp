@@ -71,9 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (const auto other = withOtherSecret(stored)) {
         const LoadOutcome otherOutcome = loaded(bytesOf(*other));
-        Fuzz::requireLaw(
-            otherOutcome.record.has_value() == outcome.record.has_value() && otherOutcome.failure == outcome.failure,
-            "loading does not depend on the secret's text");
+        Fuzz::requireLaw(otherOutcome.record.has_value() == outcome.record.has_value() &&
+                             otherOutcome.failure == outcome.failure,
+                         "loading does not depend on the secret's text");
     }
     return 0;
 }

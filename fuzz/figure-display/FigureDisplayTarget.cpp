@@ -81,7 +81,8 @@ void requireFormattingLaws(std::string_view text) {
         std::string(text.substr(0, digitsStart)) + "0" + std::string(text.substr(digitsStart));
     Fuzz::requireLaw(Models::formatDecimal(withLeadingZero) == formatted, "a leading zero changes nothing");
     const std::string withTrailingZero = std::string(text) + (text.find('.') == std::string_view::npos ? ".0" : "0");
-    Fuzz::requireLaw(Models::formatDecimal(withTrailingZero) == formatted, "a trailing fractional zero changes nothing");
+    Fuzz::requireLaw(Models::formatDecimal(withTrailingZero) == formatted,
+                     "a trailing fractional zero changes nothing");
     if (const auto expected = hundredthsText(text)) {
         Fuzz::requireLaw(formatted == *expected, "a decimal rounds half away from zero on the third decimal");
     }

@@ -57,7 +57,8 @@ Json::Value respelled(const icu::Normalizer2& form, const Json::Value& value) {
     if (const Json::Object* object = value.ifObject()) {
         std::vector<Json::Object::Entry> entries;
         entries.reserve(object->size());
-        for (const auto& [key, member] : *object) entries.emplace_back(normalised(form, key.str()), respelled(form, member));
+        for (const auto& [key, member] : *object)
+            entries.emplace_back(normalised(form, key.str()), respelled(form, member));
         return Json::Object::fromEntries(entries);
     }
     return value;

@@ -14,8 +14,8 @@ std::string base64(std::span<const std::uint8_t> data) {
     }
     std::string text(4 * ((data.size() + 2) / 3), '\0');
     // EVP_EncodeBlock writes no line breaks, unlike the streaming encoder.
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), data.data(),
-                                        static_cast<int>(data.size()));
+    const int written =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), data.data(), static_cast<int>(data.size()));
     text.resize(static_cast<std::size_t>(written));
     return text;
 }

@@ -74,8 +74,7 @@ struct Curve {
 P256PublicKey::X963 publicPointOf(const Curve& curve, const BIGNUM* scalar, KeyError::Kind failure) {
     const Owned<EC_POINT, EC_POINT_free> point(EC_POINT_new(curve.group.get()));
     P256PublicKey::X963 x963{};
-    require(point != nullptr &&
-                EC_POINT_mul(curve.group.get(), point.get(), scalar, nullptr, nullptr, nullptr) == 1 &&
+    require(point != nullptr && EC_POINT_mul(curve.group.get(), point.get(), scalar, nullptr, nullptr, nullptr) == 1 &&
                 EC_POINT_point2oct(curve.group.get(), point.get(), POINT_CONVERSION_UNCOMPRESSED, x963.data(),
                                    x963.size(), nullptr) == x963.size(),
             failure);
@@ -181,9 +180,7 @@ std::vector<std::uint8_t> P256SigningKey::dataRepresentation() const {
     return envelope;
 }
 
-const P256PublicKey& P256SigningKey::publicKey() const {
-    return state_->publicKey;
-}
+const P256PublicKey& P256SigningKey::publicKey() const { return state_->publicKey; }
 
 P256SigningKey::Signature P256SigningKey::signature(std::span<const std::uint8_t> data) const {
     constexpr auto failure = KeyError::Kind::signingFailed;

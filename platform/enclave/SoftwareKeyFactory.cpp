@@ -4,9 +4,7 @@
 
 namespace Enclave {
 
-bool SoftwareKeyFactory::isAvailable() const {
-    return true;
-}
+bool SoftwareKeyFactory::isAvailable() const { return true; }
 
 P256SigningKey SoftwareKeyFactory::createKey(bool compactRepresentable,
                                              const Keychain::AccessControl& accessControl) const {

@@ -1,9 +1,9 @@
 #include "platform/json/Value.hpp"
 
 #include <algorithm>
-#include <memory>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 

@@ -20,7 +20,9 @@
 namespace Json {
 
 template <class T>
-concept HasCustomDecoding = requires(const Decoder& decoder, T& value) { jsonDecode(decoder, value); };
+concept HasCustomDecoding = requires(const Decoder& decoder, T& value) {
+    jsonDecode(decoder, value);
+};
 
 template <class T>
 concept HasCustomEncoding = requires(const Encoder& encoder, const T& value, Value& place) {
@@ -43,7 +45,8 @@ void decodeEnumeration(const Decoder& decoder, E& out) {
         match = fromRawValue<E>(std::string_view(decoder.string()));
     }
     if (!match) {
-        decoder.fail(DecodingError::Kind::dataCorrupted, "Cannot initialize the enumeration from an invalid raw value.");
+        decoder.fail(DecodingError::Kind::dataCorrupted,
+                     "Cannot initialize the enumeration from an invalid raw value.");
     }
     out = *match;
 }

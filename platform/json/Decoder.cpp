@@ -36,8 +36,8 @@ void Decoder::failKind(std::string_view expected) const {
     if (value_->isNull()) {
         fail(DecodingError::Kind::valueNotFound, "Expected " + std::string(expected) + " but found null instead.");
     }
-    fail(DecodingError::Kind::typeMismatch, "Expected " + std::string(expected) + " but found " +
-                                                std::string(describeKind(value_->kind())) + " instead.");
+    fail(DecodingError::Kind::typeMismatch,
+         "Expected " + std::string(expected) + " but found " + std::string(describeKind(value_->kind())) + " instead.");
 }
 
 const Object& Decoder::object() const {

@@ -26,7 +26,9 @@ struct EnumCase {
 //
 // (declared as a friend inside the record for an enumeration nested in one).
 template <class E>
-concept Enumeration = std::is_enum_v<E> && requires(E e) { enumerationCases(e); };
+concept Enumeration = std::is_enum_v<E> && requires(E e) {
+    enumerationCases(e);
+};
 
 template <Enumeration E>
 using RawValueType = std::remove_cvref_t<decltype(enumerationCases(E{})[0].raw)>;

@@ -3,10 +3,10 @@
 #include "platform/json/Value.hpp"
 
 #include <algorithm>
-#include <memory>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <numeric>
 #include <stdexcept>
@@ -16,7 +16,9 @@ namespace Json {
 
 inline std::uint32_t* Object::Block::index() noexcept { return reinterpret_cast<std::uint32_t*>(entries() + capacity); }
 
-inline char* Object::Block::textArea() noexcept { return reinterpret_cast<char*>(index() + (isIndexed() ? capacity : 0)); }
+inline char* Object::Block::textArea() noexcept {
+    return reinterpret_cast<char*>(index() + (isIndexed() ? capacity : 0));
+}
 
 inline const Text& Object::Block::keyAt(std::uint32_t position) noexcept { return entries()[position].first; }
 
@@ -218,7 +220,8 @@ std::vector<const Object::Entry*> Object::inKeyOrder() const {
     for (const Entry& entry : *this) {
         ordered.push_back(&entry);
     }
-    std::sort(ordered.begin(), ordered.end(), [](const Entry* a, const Entry* b) { return a->first.compare(b->first) < 0; });
+    std::sort(ordered.begin(), ordered.end(),
+              [](const Entry* a, const Entry* b) { return a->first.compare(b->first) < 0; });
     return ordered;
 }
 

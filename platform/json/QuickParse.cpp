@@ -23,8 +23,8 @@ constexpr std::size_t deepestNesting = 64;
 
 std::string_view withoutTrailingBlanks(std::string_view token) {
     std::size_t size = token.size();
-    while (size > 0 && (token[size - 1] == ' ' || token[size - 1] == '\t' || token[size - 1] == '\n' ||
-                        token[size - 1] == '\r')) {
+    while (size > 0 &&
+           (token[size - 1] == ' ' || token[size - 1] == '\t' || token[size - 1] == '\n' || token[size - 1] == '\r')) {
         --size;
     }
     return token.substr(0, size);

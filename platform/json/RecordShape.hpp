@@ -89,12 +89,16 @@ template <class Owner, class... Parts>
 
 // A type whose members are listed by a jsonShape().
 template <class T>
-concept HasShape = requires { T::jsonShape(); };
+concept HasShape = requires {
+    T::jsonShape();
+};
 
 // A value without JSON coding of its own that still lists its members (for equality and
 // hashing), with the same builders: `static constexpr auto memberShape()`.
 template <class T>
-concept HasMemberShape = requires { T::memberShape(); };
+concept HasMemberShape = requires {
+    T::memberShape();
+};
 
 namespace shapeCheck {
 
@@ -163,7 +167,8 @@ public:
         constexpr auto texts = Record::jsonShape().keys();
         return [&]<std::size_t... I>(std::index_sequence<I...>) {
             return std::array<CodingKey, texts.size()>{CodingKey(texts[I])...};
-        }(std::make_index_sequence<texts.size()>{});
+        }
+        (std::make_index_sequence<texts.size()>{});
     }
 
     [[nodiscard]] constexpr std::string_view text() const { return text_; }
@@ -190,27 +195,27 @@ class Value;
 // NOLINTBEGIN(bugprone-macro-parentheses): the argument is a type name, which takes no parentheses
 
 // The coding functions of a record, compiled once in the record's own source file.
-#define JSON_DECLARE_CODING(Type)                           \
+#define JSON_DECLARE_CODING(Type)                                 \
     void jsonDecode(const ::Json::Decoder& decoder, Type& value); \
     void jsonEncode(const ::Json::Encoder& encoder, const Type& value, ::Json::Value& place)
 
 // A generated record: its coding, its structural equality and its hashing, compiled once in the
 // record's own source file (which includes Coding.hpp and StructuralEquality.hpp).
-#define JSON_DECLARE_RECORD(Type)                       \
+#define JSON_DECLARE_RECORD(Type)                                   \
     static_assert(::Json::checkedShapeOf<Type>().fieldCount() > 0); \
-    JSON_DECLARE_CODING(Type);                          \
-    bool operator==(const Type& left, const Type& right); \
+    JSON_DECLARE_CODING(Type);                                      \
+    bool operator==(const Type& left, const Type& right);           \
     void hashInto(::Json::Hasher& hasher, const Type& value)
 
-#define JSON_DEFINE_RECORD(Type)                                                                      \
-    JSON_DEFINE_CODING(Type)                                                                          \
+#define JSON_DEFINE_RECORD(Type)                                                                       \
+    JSON_DEFINE_CODING(Type)                                                                           \
     bool operator==(const Type& left, const Type& right) { return ::Json::recordsEqual(left, right); } \
     void hashInto(::Json::Hasher& hasher, const Type& value) { ::Json::feedRecord(hasher, value); }
 
-#define JSON_DEFINE_CODING(Type)                                                                  \
+#define JSON_DEFINE_CODING(Type)                                                                           \
     void jsonDecode(const ::Json::Decoder& decoder, Type& value) { ::Json::decodeRecord(decoder, value); } \
-    void jsonEncode(const ::Json::Encoder& encoder, const Type& value, ::Json::Value& place) {     \
-        ::Json::encodeRecord(encoder, value, place);                                               \
+    void jsonEncode(const ::Json::Encoder& encoder, const Type& value, ::Json::Value& place) {             \
+        ::Json::encodeRecord(encoder, value, place);                                                       \
     }
 
 // NOLINTEND(bugprone-macro-parentheses)

@@ -33,7 +33,7 @@ using traits::IsVariant;
 using traits::IsVector;
 
 template <class T>
-concept SingleCaseEnumeration = Enumeration<T> && (enumerationCases(T{}).size() == 1);
+concept SingleCaseEnumeration = Enumeration<T> &&(enumerationCases(T{}).size() == 1);
 
 template <class T>
 concept HasOwnEquality = requires(const T& a, const T& b) {
@@ -41,7 +41,9 @@ concept HasOwnEquality = requires(const T& a, const T& b) {
 };
 
 template <class T>
-concept HasOwnHashing = requires(Hasher& hasher, const T& value) { hashInto(hasher, value); };
+concept HasOwnHashing = requires(Hasher& hasher, const T& value) {
+    hashInto(hasher, value);
+};
 
 }  // namespace structural
 

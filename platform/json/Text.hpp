@@ -98,12 +98,12 @@ public:
     }
 
     template <class Other>
-        requires std::is_convertible_v<const Other&, std::string_view>
+    requires std::is_convertible_v<const Other&, std::string_view>
     friend bool operator==(const Text& left, const Other& right) noexcept {
         return left.view() == std::string_view(right);
     }
     template <class Other>
-        requires std::is_convertible_v<const Other&, std::string_view>
+    requires std::is_convertible_v<const Other&, std::string_view>
     friend std::strong_ordering operator<=>(const Text& left, const Other& right) noexcept {
         return left.view().compare(std::string_view(right)) <=> 0;
     }

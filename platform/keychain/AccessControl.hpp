@@ -12,7 +12,7 @@ enum class Accessibility {
 
 // Flags of an access-control object, with the values callers configure.
 namespace AccessControlFlags {
-inline constexpr std::uint64_t biometryCurrentSet = 8;  // reading needs biometrics of the set enrolled at writing
+inline constexpr std::uint64_t biometryCurrentSet = 8;        // reading needs biometrics of the set enrolled at writing
 inline constexpr std::uint64_t privateKeyUsage = 0x40000000;  // a private key may sign
 }  // namespace AccessControlFlags
 

@@ -21,12 +21,12 @@ using Data = std::vector<std::uint8_t>;
 enum class Status : std::int32_t {
     success = 0,
     itemNotFound = -25300,
-    duplicateItem = -1,   // an add found an item under the same key
-    locked = -2,          // the keyring is locked
-    unavailable = -3,     // no keyring service, or no default keyring
-    userCancelled = -4,   // the user refused the check that guards the item
-    unsupported = -5,     // a protection or attribute this keyring cannot honour
-    failed = -6,          // any other failure of the keyring
+    duplicateItem = -1,  // an add found an item under the same key
+    locked = -2,         // the keyring is locked
+    unavailable = -3,    // no keyring service, or no default keyring
+    userCancelled = -4,  // the user refused the check that guards the item
+    unsupported = -5,    // a protection or attribute this keyring cannot honour
+    failed = -6,         // any other failure of the keyring
 };
 
 // "Status.itemNotFound": for test output and diagnostics.

@@ -77,12 +77,11 @@ Status statusOf(const GError& error) {
 
 // D-Bus carries attributes as NUL-terminated UTF-8; any other text would name a different item.
 bool isAttributeText(const std::string& text) {
-    return text.find('\0') == std::string::npos && g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr);
+    return text.find('\0') == std::string::npos &&
+           g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr);
 }
 
-bool isUsableKey(const ItemKey& key) {
-    return isAttributeText(key.service) && isAttributeText(key.account);
-}
+bool isUsableKey(const ItemKey& key) { return isAttributeText(key.service) && isAttributeText(key.account); }
 
 // The attribute table borrows the key's texts; it lives no longer than the key.
 TablePtr attributesOf(const ItemKey& key) {
@@ -199,9 +198,9 @@ constexpr const char* secretsName = "org.freedesktop.secrets";
 // The unique name that owns the Secret Service's name now; empty when there is none or the bus
 // cannot be asked.
 std::string secretsOwner(GDBusConnection* bus) {
-    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "GetNameOwner", g_variant_new("(s)", secretsName),
-                                                  G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner",
+        g_variant_new("(s)", secretsName), G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
     if (reply == nullptr) {
         return {};
     }
@@ -237,9 +236,9 @@ public:
             return Status::unavailable;
         }
         raw = nullptr;
-        ObjectPtr<SecretService> service(static_cast<SecretService*>(g_initable_new(
-            serviceOnGivenConnectionType(), nullptr, &raw, "g-connection", bus.get(), "flags", SECRET_SERVICE_OPEN_SESSION,
-            nullptr)));
+        ObjectPtr<SecretService> service(
+            static_cast<SecretService*>(g_initable_new(serviceOnGivenConnectionType(), nullptr, &raw, "g-connection",
+                                                       bus.get(), "flags", SECRET_SERVICE_OPEN_SESSION, nullptr)));
         error.reset(raw);
         if (!service) {
             g_dbus_connection_close_sync(bus.get(), nullptr, nullptr);
@@ -301,31 +300,33 @@ std::variant<std::shared_ptr<const SecretServiceBackend::Connection>, Status> Se
 
 CopyResult SecretServiceBackend::copyMatching(const CopyQuery& query) {
     CopyResult result;
-    result.status = withItems([this] { return connection(); }, query.item, SECRET_SEARCH_LOAD_SECRETS, [&](const ItemList& items) {
-        SecretItem* item = items.first();
-        if (secret_item_get_locked(item)) {
-            return Status::locked;
-        }
-        if (!query.returnData) {
-            return Status::success;
-        }
-        ValuePtr value(secret_item_get_secret(item));
-        if (!value) {
-            GError* raw = nullptr;
-            if (const Status loaded = checked(secret_item_load_secret_sync(item, nullptr, &raw), raw);
-                loaded != Status::success) {
-                return loaded;
-            }
-            value.reset(secret_item_get_secret(item));
-        }
-        if (!value) {
-            return Status::failed;
-        }
-        gsize length = 0;
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(secret_value_get(value.get(), &length));
-        result.value = CopiedValue(Data(bytes, bytes + length));
-        return Status::success;
-    });
+    result.status =
+        withItems([this] { return connection(); }, query.item, SECRET_SEARCH_LOAD_SECRETS,
+                  [&](const ItemList& items) {
+                      SecretItem* item = items.first();
+                      if (secret_item_get_locked(item)) {
+                          return Status::locked;
+                      }
+                      if (!query.returnData) {
+                          return Status::success;
+                      }
+                      ValuePtr value(secret_item_get_secret(item));
+                      if (!value) {
+                          GError* raw = nullptr;
+                          if (const Status loaded = checked(secret_item_load_secret_sync(item, nullptr, &raw), raw);
+                              loaded != Status::success) {
+                              return loaded;
+                          }
+                          value.reset(secret_item_get_secret(item));
+                      }
+                      if (!value) {
+                          return Status::failed;
+                      }
+                      gsize length = 0;
+                      const auto* bytes = reinterpret_cast<const std::uint8_t*>(secret_value_get(value.get(), &length));
+                      result.value = CopiedValue(Data(bytes, bytes + length));
+                      return Status::success;
+                  });
     return result;
 }
 
@@ -364,22 +365,24 @@ Status SecretServiceBackend::add(const AddAttributes& attributes) {
 }
 
 Status SecretServiceBackend::update(const ItemKey& query, const UpdateAttributes& changes) {
-    return withItems([this] { return connection(); }, query, SECRET_SEARCH_ALL, [&](const ItemList& items) {
-        const ValuePtr secret = secretOf(changes.data);
-        return items.forEach([&](SecretItem* item) {
-            GError* raw = nullptr;
-            return checked(secret_item_set_secret_sync(item, secret.get(), nullptr, &raw), raw);
-        });
-    });
+    return withItems([this] { return connection(); }, query, SECRET_SEARCH_ALL,
+                     [&](const ItemList& items) {
+                         const ValuePtr secret = secretOf(changes.data);
+                         return items.forEach([&](SecretItem* item) {
+                             GError* raw = nullptr;
+                             return checked(secret_item_set_secret_sync(item, secret.get(), nullptr, &raw), raw);
+                         });
+                     });
 }
 
 Status SecretServiceBackend::remove(const ItemKey& query) {
-    return withItems([this] { return connection(); }, query, SECRET_SEARCH_ALL, [&](const ItemList& items) {
-        return items.forEach([&](SecretItem* item) {
-            GError* raw = nullptr;
-            return checked(secret_item_delete_sync(item, nullptr, &raw), raw);
-        });
-    });
+    return withItems([this] { return connection(); }, query, SECRET_SEARCH_ALL,
+                     [&](const ItemList& items) {
+                         return items.forEach([&](SecretItem* item) {
+                             GError* raw = nullptr;
+                             return checked(secret_item_delete_sync(item, nullptr, &raw), raw);
+                         });
+                     });
 }
 
 }  // namespace Keychain

@@ -2,16 +2,10 @@
 
 namespace LocalAuth {
 
-bool DeviceContext::canEvaluatePolicy(Policy /*policy*/) {
-    return false;
-}
+bool DeviceContext::canEvaluatePolicy(Policy /*policy*/) { return false; }
 
-BiometryType DeviceContext::biometryType() const {
-    return BiometryType::none;
-}
+BiometryType DeviceContext::biometryType() const { return BiometryType::none; }
 
-std::shared_ptr<Context> DeviceContextFactory::makeContext() const {
-    return std::make_shared<DeviceContext>();
-}
+std::shared_ptr<Context> DeviceContextFactory::makeContext() const { return std::make_shared<DeviceContext>(); }
 
 }  // namespace LocalAuth

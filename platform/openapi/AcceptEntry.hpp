@@ -16,7 +16,7 @@ namespace OpenAPIRuntime {
 template <class T>
 concept AcceptableContentType = requires(const T& value) {
     { value.rawValue() } -> std::convertible_to<std::string_view>;
-    { T::knownContentTypes() };
+    {T::knownContentTypes()};
 };
 
 // The raw text, then "; q=" and the quality with three decimals unless it is 1.

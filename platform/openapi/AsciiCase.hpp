@@ -11,9 +11,8 @@ namespace OpenAPIRuntime {
 
 // Header names and media types compare without regard to ASCII letter case.
 [[nodiscard]] constexpr bool equalIgnoringAsciiCase(std::string_view left, std::string_view right) {
-    return left.size() == right.size() && std::equal(left.begin(), left.end(), right.begin(), [](char a, char b) {
-               return asciiLowered(a) == asciiLowered(b);
-           });
+    return left.size() == right.size() && std::equal(left.begin(), left.end(), right.begin(),
+                                                     [](char a, char b) { return asciiLowered(a) == asciiLowered(b); });
 }
 
 }  // namespace OpenAPIRuntime

@@ -37,7 +37,8 @@ public:
                             Deserialize&& deserialize, std::stop_token stop = {}) const {
         using Output = std::invoke_result_t<Deserialize&, const HTTPResponse&, const std::optional<HTTPBody>&>;
         std::optional<Output> output;
-        run(operationId, std::any(input), [&]() -> RequestWithBody { return serialize(input); },
+        run(
+            operationId, std::any(input), [&]() -> RequestWithBody { return serialize(input); },
             [&](const HTTPResponse& response, const std::optional<HTTPBody>& body) {
                 output.emplace(deserialize(response, body));
             },

@@ -87,9 +87,7 @@ void HTTPFields::set(std::string name, std::string value) {
     *first = {std::move(name), std::move(value)};
 }
 
-void HTTPFields::remove(std::string_view name) {
-    std::erase_if(fields_, named(name));
-}
+void HTTPFields::remove(std::string_view name) { std::erase_if(fields_, named(name)); }
 
 bool HTTPFields::contains(std::string_view name) const {
     return std::any_of(fields_.begin(), fields_.end(), named(name));
@@ -123,9 +121,8 @@ bool operator==(const HTTPFields& left, const HTTPFields& right) {
     }
     const auto leftOrder = canonicalOrder(left.fields_);
     const auto rightOrder = canonicalOrder(right.fields_);
-    return std::equal(leftOrder.begin(), leftOrder.end(), rightOrder.begin(), [](const auto& a, const auto& b) {
-        return a.first == b.first && *a.second == *b.second;
-    });
+    return std::equal(leftOrder.begin(), leftOrder.end(), rightOrder.begin(),
+                      [](const auto& a, const auto& b) { return a.first == b.first && *a.second == *b.second; });
 }
 
 std::size_t HTTPFields::hashValue() const {

@@ -11,13 +11,20 @@ enum class HTTPMethod { GET, HEAD, POST, PUT, PATCH, DELETE, OPTIONS };
 
 [[nodiscard]] constexpr std::string_view methodName(HTTPMethod method) {
     switch (method) {
-        case HTTPMethod::GET: return "GET";
-        case HTTPMethod::HEAD: return "HEAD";
-        case HTTPMethod::POST: return "POST";
-        case HTTPMethod::PUT: return "PUT";
-        case HTTPMethod::PATCH: return "PATCH";
-        case HTTPMethod::DELETE: return "DELETE";
-        case HTTPMethod::OPTIONS: return "OPTIONS";
+        case HTTPMethod::GET:
+            return "GET";
+        case HTTPMethod::HEAD:
+            return "HEAD";
+        case HTTPMethod::POST:
+            return "POST";
+        case HTTPMethod::PUT:
+            return "PUT";
+        case HTTPMethod::PATCH:
+            return "PATCH";
+        case HTTPMethod::DELETE:
+            return "DELETE";
+        case HTTPMethod::OPTIONS:
+            return "OPTIONS";
     }
     return "GET";
 }

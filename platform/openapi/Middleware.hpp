@@ -16,8 +16,8 @@ namespace OpenAPIRuntime {
 class Middleware {
 public:
     // The rest of the chain: the following middlewares, then the transport.
-    using Next = std::function<ResponseWithBody(HTTPRequest request, std::optional<HTTPBody> body,
-                                                const Url::URL& baseURL)>;
+    using Next =
+        std::function<ResponseWithBody(HTTPRequest request, std::optional<HTTPBody> body, const Url::URL& baseURL)>;
 
     virtual ~Middleware() = default;
 

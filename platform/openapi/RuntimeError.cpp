@@ -13,7 +13,8 @@ RuntimeError RuntimeError::invalidHeaderFieldValue(std::string_view name) {
 }
 
 RuntimeError RuntimeError::missingRequiredHeaderField(std::string_view name) {
-    return {Kind::missingRequiredHeaderField, "The required header field named '" + std::string(name) + "' is missing."};
+    return {Kind::missingRequiredHeaderField,
+            "The required header field named '" + std::string(name) + "' is missing."};
 }
 
 RuntimeError RuntimeError::unexpectedContentType(std::string_view expected, std::string_view received) {

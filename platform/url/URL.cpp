@@ -182,8 +182,6 @@ std::optional<URL> URL::resolving(std::string_view reference) const {
                  buffer.substr(pathStart(buffer, printed.uri)));
 }
 
-std::string URL::withoutQueryAndFragment() const {
-    return text_.substr(0, text_.find_first_of("?#"));
-}
+std::string URL::withoutQueryAndFragment() const { return text_.substr(0, text_.find_first_of("?#")); }
 
 }  // namespace Url

@@ -5,17 +5,21 @@ namespace UrlSession {
 URLError::Code urlErrorCode(CURLcode result) {
     using Code = URLError::Code;
     switch (result) {
-        case CURLE_OPERATION_TIMEDOUT: return Code::timedOut;
+        case CURLE_OPERATION_TIMEDOUT:
+            return Code::timedOut;
         case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_RESOLVE_PROXY: return Code::cannotFindHost;
-        case CURLE_COULDNT_CONNECT: return Code::cannotConnectToHost;
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return Code::cannotFindHost;
+        case CURLE_COULDNT_CONNECT:
+            return Code::cannotConnectToHost;
         case CURLE_SEND_ERROR:
         case CURLE_RECV_ERROR:
         case CURLE_GOT_NOTHING:
         case CURLE_PARTIAL_FILE:
         case CURLE_HTTP2:
         case CURLE_HTTP2_STREAM:
-        case CURLE_HTTP3: return Code::networkConnectionLost;
+        case CURLE_HTTP3:
+            return Code::networkConnectionLost;
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CERTPROBLEM:
@@ -29,10 +33,13 @@ URLError::Code urlErrorCode(CURLcode result) {
         case CURLE_SSL_ENGINE_NOTFOUND:
         case CURLE_SSL_ENGINE_SETFAILED:
         case CURLE_SSL_ENGINE_INITFAILED:
-        case CURLE_USE_SSL_FAILED: return Code::secureConnectionFailed;
+        case CURLE_USE_SSL_FAILED:
+            return Code::secureConnectionFailed;
         case CURLE_WEIRD_SERVER_REPLY:
-        case CURLE_BAD_CONTENT_ENCODING: return Code::badServerResponse;
-        default: return Code::unknown;
+        case CURLE_BAD_CONTENT_ENCODING:
+            return Code::badServerResponse;
+        default:
+            return Code::unknown;
     }
 }
 

@@ -108,9 +108,12 @@ URLError::Code failureCode(CURLcode result, const Exchange& exchange) {
         return urlErrorCode(result);
     }
     switch (exchange.abortCause) {
-        case AbortCause::stopRequested: return URLError::Code::cancelled;
-        case AbortCause::secondSend: return URLError::Code::networkConnectionLost;
-        case AbortCause::none: break;
+        case AbortCause::stopRequested:
+            return URLError::Code::cancelled;
+        case AbortCause::secondSend:
+            return URLError::Code::networkConnectionLost;
+        case AbortCause::none:
+            break;
     }
     return URLError::Code::unknown;
 }
@@ -188,10 +191,9 @@ CurlTransport::CurlTransport(TransportOptions options) : options_(std::move(opti
 
 CurlTransport::~CurlTransport() = default;
 
-OpenAPIRuntime::ResponseWithBody CurlTransport::send(const OpenAPIRuntime::HTTPRequest& request,
-                                                     const std::optional<OpenAPIRuntime::HTTPBody>& body,
-                                                     const Url::URL& baseURL, std::string_view /*operationId*/,
-                                                     std::stop_token stop) {
+OpenAPIRuntime::ResponseWithBody CurlTransport::send(
+    const OpenAPIRuntime::HTTPRequest& request, const std::optional<OpenAPIRuntime::HTTPBody>& body,
+    const Url::URL& baseURL, std::string_view /*operationId*/, std::stop_token stop) {
     if (stop.stop_requested()) {
         throw URLError(URLError::Code::cancelled);
     }

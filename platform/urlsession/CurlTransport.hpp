@@ -65,10 +65,9 @@ public:
     // The store this transport verifies servers against, its own or the one it was given.
     [[nodiscard]] const std::shared_ptr<TrustStore>& trustStore() const { return options_.trustStore; }
 
-    [[nodiscard]] OpenAPIRuntime::ResponseWithBody send(const OpenAPIRuntime::HTTPRequest& request,
-                                                        const std::optional<OpenAPIRuntime::HTTPBody>& body,
-                                                        const Url::URL& baseURL, std::string_view operationId,
-                                                        std::stop_token stop) override;
+    [[nodiscard]] OpenAPIRuntime::ResponseWithBody send(
+        const OpenAPIRuntime::HTTPRequest& request, const std::optional<OpenAPIRuntime::HTTPBody>& body,
+        const Url::URL& baseURL, std::string_view operationId, std::stop_token stop) override;
 
 private:
     struct Resources;

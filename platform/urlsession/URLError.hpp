@@ -26,15 +26,24 @@ public:
 
     [[nodiscard]] const char* what() const noexcept override {
         switch (code_) {
-            case Code::cancelled: return "The URL load was cancelled.";
-            case Code::timedOut: return "The request timed out.";
-            case Code::cannotFindHost: return "The server's host name could not be found.";
-            case Code::cannotConnectToHost: return "Could not connect to the server.";
-            case Code::networkConnectionLost: return "The network connection was lost.";
-            case Code::secureConnectionFailed: return "A secure connection to the server could not be made.";
-            case Code::badServerResponse: return "The server sent a response that could not be read.";
-            case Code::notConnectedToInternet: return "The device is not connected to a network.";
-            case Code::unknown: break;
+            case Code::cancelled:
+                return "The URL load was cancelled.";
+            case Code::timedOut:
+                return "The request timed out.";
+            case Code::cannotFindHost:
+                return "The server's host name could not be found.";
+            case Code::cannotConnectToHost:
+                return "Could not connect to the server.";
+            case Code::networkConnectionLost:
+                return "The network connection was lost.";
+            case Code::secureConnectionFailed:
+                return "A secure connection to the server could not be made.";
+            case Code::badServerResponse:
+                return "The server sent a response that could not be read.";
+            case Code::notConnectedToInternet:
+                return "The device is not connected to a network.";
+            case Code::unknown:
+                break;
         }
         return "The URL load failed.";
     }

@@ -45,13 +45,21 @@ TEST_P(BentAnswers, EndTheReadAsTheClientMustSeeThem) {
 
 const BentAnswerCase bentAnswerCases[] = {
     // Not followed: the service would have answered the second request normally.
-    {"ARedirectIsRefused", [](TestControls& controls) { controls.redirectNext(); }, ClientFailure::http(302),
+    {"ARedirectIsRefused",
+     [](TestControls& controls) { controls.redirectNext(); },
+     ClientFailure::http(302),
      {"GET /app/v1/portfolios 302"}},
-    {"TheOtherTier", [](TestControls& controls) { controls.answerNextWithOtherTier(); }, ClientFailure::wrongTier,
+    {"TheOtherTier",
+     [](TestControls& controls) { controls.answerNextWithOtherTier(); },
+     ClientFailure::wrongTier,
      {"GET /app/v1/portfolios 200"}},
-    {"OneByteOverTheLimit", [](TestControls& controls) { controls.padNextAnswerTo(8'388'609); },
-     ClientFailure::invalidResponse, {"GET /app/v1/portfolios 200"}},
-    {"ExactlyTheLimitIsRead", [](TestControls& controls) { controls.padNextAnswerTo(8'388'608); }, std::nullopt,
+    {"OneByteOverTheLimit",
+     [](TestControls& controls) { controls.padNextAnswerTo(8'388'609); },
+     ClientFailure::invalidResponse,
+     {"GET /app/v1/portfolios 200"}},
+    {"ExactlyTheLimitIsRead",
+     [](TestControls& controls) { controls.padNextAnswerTo(8'388'608); },
+     std::nullopt,
      {"GET /app/v1/portfolios 200"}},
 };
 INSTANTIATE_TEST_SUITE_P(Table, BentAnswers, testing::ValuesIn(bentAnswerCases), TestSupport::CaseName{});
@@ -65,10 +73,11 @@ TEST_F(Failures, AReplayedProofIsRefused) {
     device.transport->replayNext("listPortfolios");
     EXPECT_EQ(failureOf([&] { (void)device.session->portfolios({}); }), ClientFailure::http(401));
     // The session itself is unharmed: its next read has a proof of its own.
-    EXPECT_EQ(Models::ScreenData::convertPayload<Models::PortfolioList>(device.session->portfolios({})).items.size(), 4u);
+    EXPECT_EQ(Models::ScreenData::convertPayload<Models::PortfolioList>(device.session->portfolios({})).items.size(),
+              4u);
 
-    EXPECT_THAT(controls().requests(), ElementsAre("GET /app/v1/portfolios 200", "GET /app/v1/portfolios 401",
-                                                   "GET /app/v1/portfolios 200"));
+    EXPECT_THAT(controls().requests(),
+                ElementsAre("GET /app/v1/portfolios 200", "GET /app/v1/portfolios 401", "GET /app/v1/portfolios 200"));
 }
 
 TEST_F(Failures, ASpentRefreshTokenIsRefusedAndLeavesNoneToSpend) {

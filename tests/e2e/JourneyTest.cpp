@@ -50,21 +50,25 @@ TEST_F(Journey, EveryReadReachesItsScreenModelAndReadsGoOnPastTheTokensLife) {
 
     const auto overview = Models::ScreenData::convertPayload<Models::Overview>(session.portfolio("pf-growth", {}));
     EXPECT_EQ(overview.portfolio.id, "pf-growth");
-    EXPECT_THAT(overview.cash, ElementsAre(Field(&Models::Overview::Cash::value, Field(&Models::Figure::state, State::fresh)),
-                                           Field(&Models::Overview::Cash::value, Field(&Models::Figure::state, State::stale)),
-                                           Field(&Models::Overview::Cash::value, Field(&Models::Figure::state, State::missing))));
+    EXPECT_THAT(overview.cash,
+                ElementsAre(Field(&Models::Overview::Cash::value, Field(&Models::Figure::state, State::fresh)),
+                            Field(&Models::Overview::Cash::value, Field(&Models::Figure::state, State::stale)),
+                            Field(&Models::Overview::Cash::value, Field(&Models::Figure::state, State::missing))));
     EXPECT_THAT(ids(overview.holdings), ElementsAre("hld-ASML", "hld-NESN.SW", "hld-BRK/B", "hld-VWCE"));
 
     // The "/" in the holding's id must travel escaped in the path and come back as it was.
-    const auto holding = Models::ScreenData::convertPayload<Models::HoldingFixture>(session.holding("hld-BRK/B", "pf-growth", {}));
+    const auto holding =
+        Models::ScreenData::convertPayload<Models::HoldingFixture>(session.holding("hld-BRK/B", "pf-growth", {}));
     EXPECT_EQ(holding.holding.id, "hld-BRK/B");
     EXPECT_EQ(holding.holding.price.state, State::missing);
 
-    const auto trades = Models::ScreenData::convertPayload<Models::TradesFixture>(session.trades("pf-growth", {}, {}, {}));
+    const auto trades =
+        Models::ScreenData::convertPayload<Models::TradesFixture>(session.trades("pf-growth", {}, {}, {}));
     EXPECT_EQ(trades.items.size(), 10u);
     EXPECT_TRUE(trades.nextCursor.has_value());
 
-    const auto payouts = Models::ScreenData::convertPayload<Models::PayoutsFixture>(session.payouts("pf-growth", {}, {}, {}));
+    const auto payouts =
+        Models::ScreenData::convertPayload<Models::PayoutsFixture>(session.payouts("pf-growth", {}, {}, {}));
     EXPECT_EQ(payouts.items.size(), 5u);
     EXPECT_TRUE(payouts.nextCursor.has_value());
 
@@ -77,19 +81,21 @@ TEST_F(Journey, EveryReadReachesItsScreenModelAndReadsGoOnPastTheTokensLife) {
     EXPECT_EQ(status.excluded, 1);
 
     EXPECT_THAT(controls().requests(),
-                ElementsAre("POST /app/v1/auth/enrol 200", "POST /app/v1/auth/session 200", "GET /app/v1/portfolios 200",
-                            "GET /app/v1/portfolios/pf-growth 200",
+                ElementsAre("POST /app/v1/auth/enrol 200", "POST /app/v1/auth/session 200",
+                            "GET /app/v1/portfolios 200", "GET /app/v1/portfolios/pf-growth 200",
                             "GET /app/v1/portfolios/pf-growth/holdings/hld-BRK%2FB 200",
-                            "GET /app/v1/portfolios/pf-growth/trades 200", "GET /app/v1/portfolios/pf-growth/payouts 200",
-                            "GET /app/v1/data-status 200"));
+                            "GET /app/v1/portfolios/pf-growth/trades 200",
+                            "GET /app/v1/portfolios/pf-growth/payouts 200", "GET /app/v1/data-status 200"));
 
     // At the end of its 600 s the token is refreshed before the next read, which then goes out
     // with the new one; the spent refresh token is replaced in the keyring.
     controls().reset();
     const auto firstRefreshToken = device.storedRefreshToken();
     device.clock->advance(AppSession::accessTokenLifetime);
-    EXPECT_THAT(ids(Models::ScreenData::convertPayload<Models::PortfolioList>(session.portfolios({})).items), ids(list.items));
-    EXPECT_EQ(Models::ScreenData::convertPayload<Models::Overview>(session.portfolio("pf-legacy", {})).portfolio.id, "pf-legacy");
+    EXPECT_THAT(ids(Models::ScreenData::convertPayload<Models::PortfolioList>(session.portfolios({})).items),
+                ids(list.items));
+    EXPECT_EQ(Models::ScreenData::convertPayload<Models::Overview>(session.portfolio("pf-legacy", {})).portfolio.id,
+              "pf-legacy");
     EXPECT_THAT(controls().requests(), ElementsAre("POST /app/v1/auth/refresh 200", "GET /app/v1/portfolios 200",
                                                    "GET /app/v1/portfolios/pf-legacy 200"));
     EXPECT_NE(device.storedRefreshToken(), firstRefreshToken);

@@ -53,11 +53,15 @@ Pages follow(Read read, Row row) {
 Pages pagesOf(AppSession& session, const PagingCase& list) {
     if (list.list == List::trades) {
         return follow<Models::TradesFixture>(
-            [&](const std::optional<std::string>& cursor) { return session.trades(list.portfolio, list.holding, cursor, {}); },
+            [&](const std::optional<std::string>& cursor) {
+                return session.trades(list.portfolio, list.holding, cursor, {});
+            },
             [](const Models::Trade& trade) { return trade.id; });
     }
     return follow<Models::PayoutsFixture>(
-        [&](const std::optional<std::string>& cursor) { return session.payouts(list.portfolio, list.holding, cursor, {}); },
+        [&](const std::optional<std::string>& cursor) {
+            return session.payouts(list.portfolio, list.holding, cursor, {});
+        },
         [](const Models::Payout& payout) { return payout.rowKey(); });
 }
 
@@ -84,15 +88,27 @@ TEST_P(Paging, EveryRowArrivesOnceInOrder) {
 
 const PagingCase pagingCases[] = {
     {"AllTradesOverThreePages", List::trades, "pf-growth", std::nullopt, 3, tradeIDs(1, 23)},
-    {"TradesOfAHoldingWithASlashInItsID", List::trades, "pf-growth", "hld-BRK/B", 1,
+    {"TradesOfAHoldingWithASlashInItsID",
+     List::trades,
+     "pf-growth",
+     "hld-BRK/B",
+     1,
      {"t-0004", "t-0009", "t-0015", "t-0019"}},
     {"TradesOfASmallPortfolio", List::trades, "pf-income", std::nullopt, 1, {"t-1004", "t-1003", "t-1002", "t-1001"}},
     // A keyed id "3" and set position 3 are two rows.
-    {"AllPayoutsOverThreePages", List::payouts, "pf-growth", std::nullopt, 3,
+    {"AllPayoutsOverThreePages",
+     List::payouts,
+     "pf-growth",
+     std::nullopt,
+     3,
      {"keyed.pay-2025-014", "set.1", "keyed.3", "set.3", "set.2", "keyed.pay-2024-122", "keyed.pay-2024-118", "set.4",
       "keyed.pay-2024-101", "set.5", "keyed.pay-2024-088", "keyed.pay-2024-075"}},
     // Exactly one full page: the last page is the first, with no cursor to a page after it.
-    {"PayoutsOfAHoldingFillingOnePage", List::payouts, "pf-growth", "hld-VWCE", 1,
+    {"PayoutsOfAHoldingFillingOnePage",
+     List::payouts,
+     "pf-growth",
+     "hld-VWCE",
+     1,
      {"keyed.pay-2025-014", "set.3", "keyed.pay-2024-118", "set.5", "keyed.pay-2024-088"}},
 };
 INSTANTIATE_TEST_SUITE_P(Table, Paging, testing::ValuesIn(pagingCases), TestSupport::CaseName{});

@@ -22,10 +22,9 @@ public:
         armed_ = std::move(operationId);
     }
 
-    [[nodiscard]] OpenAPIRuntime::ResponseWithBody send(const OpenAPIRuntime::HTTPRequest& request,
-                                                        const std::optional<OpenAPIRuntime::HTTPBody>& body,
-                                                        const Url::URL& baseURL, std::string_view operationId,
-                                                        std::stop_token stop) override {
+    [[nodiscard]] OpenAPIRuntime::ResponseWithBody send(
+        const OpenAPIRuntime::HTTPRequest& request, const std::optional<OpenAPIRuntime::HTTPBody>& body,
+        const Url::URL& baseURL, std::string_view operationId, std::stop_token stop) override {
         if (disarm(operationId)) {
             (void)next_->send(request, body, baseURL, operationId, stop);
         }

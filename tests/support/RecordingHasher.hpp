@@ -25,10 +25,14 @@ struct Feed {
     friend bool operator==(const Feed&, const Feed&) = default;
     friend std::ostream& operator<<(std::ostream& out, const Feed& feed) {
         switch (feed.kind) {
-            case Kind::byte: return out << "byte(" << feed.number << ")";
-            case Kind::integer: return out << "integer(" << feed.number << ")";
-            case Kind::doubleBits: return out << "double(" << feed.number << ")";
-            case Kind::text: return out << "text(\"" << feed.text << "\")";
+            case Kind::byte:
+                return out << "byte(" << feed.number << ")";
+            case Kind::integer:
+                return out << "integer(" << feed.number << ")";
+            case Kind::doubleBits:
+                return out << "double(" << feed.number << ")";
+            case Kind::text:
+                return out << "text(\"" << feed.text << "\")";
         }
         return out;
     }

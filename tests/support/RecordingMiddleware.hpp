@@ -16,10 +16,9 @@ public:
     RecordingMiddleware(std::string typeName, Journal sharedJournal)
         : name(std::move(typeName)), journal(std::move(sharedJournal)) {}
 
-    OpenAPIRuntime::ResponseWithBody intercept(OpenAPIRuntime::HTTPRequest request,
-                                               std::optional<OpenAPIRuntime::HTTPBody> body, const Url::URL& baseURL,
-                                               std::string_view operationId, std::stop_token stop,
-                                               const Next& next) override {
+    OpenAPIRuntime::ResponseWithBody intercept(
+        OpenAPIRuntime::HTTPRequest request, std::optional<OpenAPIRuntime::HTTPBody> body, const Url::URL& baseURL,
+        std::string_view operationId, std::stop_token stop, const Next& next) override {
         journal->push_back(name + " request");
         seenRequests.push_back(request);
         seenOperationIds.emplace_back(operationId);

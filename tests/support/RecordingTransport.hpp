@@ -30,9 +30,8 @@ public:
         : journal(std::move(sharedJournal)) {}
 
     OpenAPIRuntime::ResponseWithBody send(const OpenAPIRuntime::HTTPRequest& request,
-                                          const std::optional<OpenAPIRuntime::HTTPBody>& body,
-                                          const Url::URL& baseURL, std::string_view operationId,
-                                          std::stop_token stop) override {
+                                          const std::optional<OpenAPIRuntime::HTTPBody>& body, const Url::URL& baseURL,
+                                          std::string_view operationId, std::stop_token stop) override {
         journal->push_back("transport");
         sent.push_back({request, body, baseURL, std::string(operationId), stop});
         if (failure) {

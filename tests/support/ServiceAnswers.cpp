@@ -29,9 +29,8 @@ Answer enrolled(const std::string& deviceId) { return authentication(withMeta(R"
 Answer refused(int status) { return {status, {{"Content-Type", "application/problem+json"}}, std::nullopt}; }
 
 Answer read(std::string body) {
-    return {200,
-            {{"ETag", "\"e1\""}, {"Cache-Control", "private"}, {"Content-Type", "application/json"}},
-            std::move(body)};
+    return {
+        200, {{"ETag", "\"e1\""}, {"Cache-Control", "private"}, {"Content-Type", "application/json"}}, std::move(body)};
 }
 
 std::string portfoliosBody() { return withMeta(R"(,"items":[])"); }
@@ -44,7 +43,8 @@ std::string overviewBody(const std::string& portfolioID) {
     }
     performance += "}";
     return withMeta(R"(,"portfolio":{"id":")" + portfolioID +
-                    R"(","name":"Main","currency":"EUR","accessLost":false},)" + R"("settings":{"includeSales":true,"consolidated":false,"grouping":"market"},"totalValue":)" +
+                    R"(","name":"Main","currency":"EUR","accessLost":false},)" +
+                    R"("settings":{"includeSales":true,"consolidated":false,"grouping":"market"},"totalValue":)" +
                     missing + R"(,"cash":[],"performance":)" + performance + R"(,"holdings":[])");
 }
 

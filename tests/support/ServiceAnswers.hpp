@@ -23,7 +23,7 @@ using Answer = TestSupport::HoldingTransport::Answer;
 [[nodiscard]] Answer read(std::string body);
 
 // Bodies of the six reads, each small and told apart by the member named.
-[[nodiscard]] std::string portfoliosBody();                            // no items
+[[nodiscard]] std::string portfoliosBody();                              // no items
 [[nodiscard]] std::string overviewBody(const std::string& portfolioID);  // portfolio.id
 [[nodiscard]] std::string holdingBody(const std::string& holdingID);     // holding.id
 [[nodiscard]] std::string tradesBody(const std::string& nextCursor);     // nextCursor

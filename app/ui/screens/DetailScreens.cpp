@@ -59,8 +59,8 @@ QWidget* sourceCard(const Models::SourceStatus& status) {
     auto* lines = new QVBoxLayout(card);
     lines->setContentsMargins(16, 16, 16, 16);
     lines->setSpacing(8);
-    lines->addWidget(identified(styled(plainLabel(capitalizedWords(qText(name))), textFont(TextStyle::headline)),
-                                identifier));
+    lines->addWidget(
+        identified(styled(plainLabel(capitalizedWords(qText(name))), textFont(TextStyle::headline)), identifier));
     lines->addWidget(identified(plainLabel(qText(status.state)), identifier + ".state"));
     lines->addWidget(new StateReasonView(status.stateReason));
     lines->addWidget(
@@ -69,25 +69,25 @@ QWidget* sourceCard(const Models::SourceStatus& status) {
 }
 
 std::vector<QWidget*> statusContent(const Models::StatusFixture& fixture) {
-    std::vector<QWidget*> content{identified(
-        plainLabel(QStringLiteral("Collected: ") + abbreviatedDateAndTime(fixture.meta.collectedAt)),
-        "status.collectedAt")};
+    std::vector<QWidget*> content{
+        identified(plainLabel(QStringLiteral("Collected: ") + abbreviatedDateAndTime(fixture.meta.collectedAt)),
+                   "status.collectedAt")};
     for (const Models::SourceStatus& status : fixture.sources) {
         content.push_back(sourceCard(status));
     }
-    content.push_back(identified(plainLabel(QStringLiteral("Held back: ") + QString::number(fixture.heldBack)),
-                                 "status.heldBack"));
-    content.push_back(identified(plainLabel(QStringLiteral("Excluded: ") + QString::number(fixture.excluded)),
-                                 "status.excluded"));
+    content.push_back(
+        identified(plainLabel(QStringLiteral("Held back: ") + QString::number(fixture.heldBack)), "status.heldBack"));
+    content.push_back(
+        identified(plainLabel(QStringLiteral("Excluded: ") + QString::number(fixture.excluded)), "status.excluded"));
     return content;
 }
 
 }  // namespace
 
-HoldingScreen::HoldingScreen(ScreenModel& model, const std::shared_ptr<SessionReads>& session, const std::string& portfolioID,
-                             const Models::HoldingFixture& detail, QWidget* parent)
-    : ScreenLayout("Holding", "screen.holding", detail.meta, holdingContent(model, session, portfolioID, detail.holding),
-                   parent) {}
+HoldingScreen::HoldingScreen(ScreenModel& model, const std::shared_ptr<SessionReads>& session,
+                             const std::string& portfolioID, const Models::HoldingFixture& detail, QWidget* parent)
+    : ScreenLayout("Holding", "screen.holding", detail.meta,
+                   holdingContent(model, session, portfolioID, detail.holding), parent) {}
 
 DataStatusScreen::DataStatusScreen(const Models::StatusFixture& fixture, QWidget* parent)
     : ScreenLayout("Data status", "screen.status", fixture.meta, statusContent(fixture), parent) {}

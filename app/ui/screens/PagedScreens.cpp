@@ -162,8 +162,10 @@ void PagedScreenBase::refreshLoadMore() {
 template <class Paging>
 PagedScreen<Paging>::PagedScreen(ScreenModel& model, std::shared_ptr<SessionReads> session, std::string portfolioID,
                                  std::optional<std::string> holdingID, QWidget* parent)
-    : PagedScreenBase(model, Paging::texts, parent), session_(std::move(session)),
-      portfolioID_(std::move(portfolioID)), holdingID_(std::move(holdingID)) {}
+    : PagedScreenBase(model, Paging::texts, parent),
+      session_(std::move(session)),
+      portfolioID_(std::move(portfolioID)),
+      holdingID_(std::move(holdingID)) {}
 
 template <class Paging>
 std::vector<QWidget*> PagedScreen<Paging>::rows(std::size_t from) const {

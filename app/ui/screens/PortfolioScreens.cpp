@@ -45,17 +45,16 @@ QWidget* accessLostNote(const std::string& identifier) {
 QWidget* overviewLoader(ScreenModel& model, const std::shared_ptr<SessionReads>& session,
                         const std::string& portfolioID) {
     return new RemoteScreen<Models::Overview>(
-        model,
-        convertedLoad<Models::Overview>(
-            [session, portfolioID](std::stop_token stop) { return session->portfolio(portfolioID, stop); }),
+        model, convertedLoad<Models::Overview>([session, portfolioID](std::stop_token stop) {
+            return session->portfolio(portfolioID, stop);
+        }),
         [&model, session](const Models::Overview& overview) { return new OverviewScreen(model, session, overview); });
 }
 
-QWidget* holdingLoader(ScreenModel& model, const std::shared_ptr<SessionReads>& session,
-                       const std::string& portfolioID, const std::string& holdingID) {
+QWidget* holdingLoader(ScreenModel& model, const std::shared_ptr<SessionReads>& session, const std::string& portfolioID,
+                       const std::string& holdingID) {
     return new RemoteScreen<Models::HoldingFixture>(
-        model,
-        convertedLoad<Models::HoldingFixture>([session, portfolioID, holdingID](std::stop_token stop) {
+        model, convertedLoad<Models::HoldingFixture>([session, portfolioID, holdingID](std::stop_token stop) {
             return session->holding(holdingID, portfolioID, stop);
         }),
         [&model, session, portfolioID](const Models::HoldingFixture& detail) {
@@ -63,10 +62,12 @@ QWidget* holdingLoader(ScreenModel& model, const std::shared_ptr<SessionReads>& 
         });
 }
 
-QWidget* portfolioRow(ScreenModel& model, const std::shared_ptr<SessionReads>& session, const Models::PortfolioRow& row) {
+QWidget* portfolioRow(ScreenModel& model, const std::shared_ptr<SessionReads>& session,
+                      const Models::PortfolioRow& row) {
     const std::string p = "portfolios.row." + row.id;
     auto* stack = new Stack(12);
-    stack->add(new ScreenLink(row.name, p, [&model, session, id = row.id] { return overviewLoader(model, session, id); }));
+    stack->add(
+        new ScreenLink(row.name, p, [&model, session, id = row.id] { return overviewLoader(model, session, id); }));
     if (row.accessLost) {
         stack->add(accessLostNote(p + ".accessLost"));
     }
@@ -101,8 +102,8 @@ QWidget* cashSection(const std::vector<Models::Overview::Cash>& cash) {
     return section;
 }
 
-QWidget* holdingRow(ScreenModel& model, const std::shared_ptr<SessionReads>& session,
-                    const std::string& portfolioID, const Models::Holding& holding) {
+QWidget* holdingRow(ScreenModel& model, const std::shared_ptr<SessionReads>& session, const std::string& portfolioID,
+                    const Models::Holding& holding) {
     const std::string h = "overview.holding." + holding.id;
     auto* row = new Stack(8);
     row->add(new ScreenLink(holding.displayTitle(), h, [&model, session, portfolioID, id = holding.id] {
@@ -154,8 +155,8 @@ PortfoliosScreen::PortfoliosScreen(ScreenModel& model, const std::shared_ptr<Ses
     : ScreenLayout("Portfolios", "portfolios.list", portfolios.meta, portfolioRows(model, session, portfolios),
                    parent) {}
 
-OverviewScreen::OverviewScreen(ScreenModel& model, const std::shared_ptr<SessionReads>& session, const Models::Overview& overview,
-                               QWidget* parent)
+OverviewScreen::OverviewScreen(ScreenModel& model, const std::shared_ptr<SessionReads>& session,
+                               const Models::Overview& overview, QWidget* parent)
     : ScreenLayout(overview.portfolio.name, "screen.overview", overview.meta,
                    overviewSections(model, session, overview), parent) {}
 
@@ -211,7 +212,7 @@ PerformanceView::PerformanceView(const Models::Performance& performance, QWidget
         {"Total gain percent", performance.totalGainPercent, "totalGainPercent", percentFigure},
     };
     for (const auto& card : cards) {
-        column->addWidget(new FigureView(card.title, card.figure, std::string("overview.performance.") + card.field,
-                                         card.options));
+        column->addWidget(
+            new FigureView(card.title, card.figure, std::string("overview.performance.") + card.field, card.options));
     }
 }

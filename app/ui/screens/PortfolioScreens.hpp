@@ -14,8 +14,8 @@ class SessionReads;
 // overview loads only once it is shown.
 class PortfoliosScreen final : public ScreenLayout {
 public:
-    PortfoliosScreen(ScreenModel& model, const std::shared_ptr<SessionReads>& session, const Models::PortfolioList& portfolios,
-                     QWidget* parent = nullptr);
+    PortfoliosScreen(ScreenModel& model, const std::shared_ptr<SessionReads>& session,
+                     const Models::PortfolioList& portfolios, QWidget* parent = nullptr);
 };
 
 // One portfolio's overview: access note, total value, cash, holdings (each opening its holding

@@ -60,18 +60,18 @@ void RemoteScreenBase::display(Shown shown) {
     }
     QWidget* next = nullptr;
     switch (shown) {
-    case Shown::loading:
-        next = new LoadingIndicator;
-        next->setObjectName(QStringLiteral("loading.screen"));
-        break;
-    case Shown::content:
-        next = buildContent();
-        break;
-    case Shown::error:
-        next = ClientErrorView::following(model_);
-        break;
-    case Shown::nothing:
-        break;
+        case Shown::loading:
+            next = new LoadingIndicator;
+            next->setObjectName(QStringLiteral("loading.screen"));
+            break;
+        case Shown::content:
+            next = buildContent();
+            break;
+        case Shown::error:
+            next = ClientErrorView::following(model_);
+            break;
+        case Shown::nothing:
+            break;
     }
     // Content that replaces content opens where the reader left the old one.
     const int offset =

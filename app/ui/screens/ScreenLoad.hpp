@@ -26,35 +26,38 @@ struct ScreenLoadEnds {
 // delivered through the model, which outlives every screen, so a load whose screen has been
 // discarded meanwhile still has its failure, other than a cancellation, recorded there.
 template <class Screen, class Result>
-void loadForScreen(ScreenModel& model, Screen& screen, std::function<Result()> read, ScreenLoadEnds<Screen, Result> ends) {
-    runInBackground(model, [screen = QPointer<Screen>(&screen), recorder = &model, read = std::move(read),
-                            ends = std::move(ends)]() mutable -> std::function<void()> {
-        auto recordUnlessCancelled = [recorder](std::exception_ptr error) {
-            if (mapFailure(error) != ClientFailure::cancelled) {
-                recorder->recordFailure(error);
-            }
-        };
-        try {
-            auto result = std::make_shared<Result>(read());
-            return [screen, recordUnlessCancelled, result, ends = std::move(ends)] {
-                if (screen) {
-                    ends.succeeded(*screen, *result);
-                    return;
-                }
-                try {
-                    ends.judgedWithoutScreen(*result);
-                } catch (...) {
-                    recordUnlessCancelled(std::current_exception());
-                }
-            };
-        } catch (...) {
-            return [screen, recordUnlessCancelled, failed = std::move(ends.failed), error = std::current_exception()] {
-                if (screen) {
-                    failed(*screen, error);
-                } else {
-                    recordUnlessCancelled(error);
-                }
-            };
-        }
-    });
+void loadForScreen(ScreenModel& model, Screen& screen, std::function<Result()> read,
+                   ScreenLoadEnds<Screen, Result> ends) {
+    runInBackground(model,
+                    [screen = QPointer<Screen>(&screen), recorder = &model, read = std::move(read),
+                     ends = std::move(ends)]() mutable -> std::function<void()> {
+                        auto recordUnlessCancelled = [recorder](std::exception_ptr error) {
+                            if (mapFailure(error) != ClientFailure::cancelled) {
+                                recorder->recordFailure(error);
+                            }
+                        };
+                        try {
+                            auto result = std::make_shared<Result>(read());
+                            return [screen, recordUnlessCancelled, result, ends = std::move(ends)] {
+                                if (screen) {
+                                    ends.succeeded(*screen, *result);
+                                    return;
+                                }
+                                try {
+                                    ends.judgedWithoutScreen(*result);
+                                } catch (...) {
+                                    recordUnlessCancelled(std::current_exception());
+                                }
+                            };
+                        } catch (...) {
+                            return [screen, recordUnlessCancelled, failed = std::move(ends.failed),
+                                    error = std::current_exception()] {
+                                if (screen) {
+                                    failed(*screen, error);
+                                } else {
+                                    recordUnlessCancelled(error);
+                                }
+                            };
+                        }
+                    });
 }

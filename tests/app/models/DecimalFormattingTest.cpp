@@ -59,10 +59,9 @@ TEST(FormatDecimal, ReadsTextWithoutDigitsAsZero) {
 
 TEST(FormatDecimal, IgnoresEmptyPiecesAndNeverUsesAThirdOne) {
     const Formatting cases[] = {
-        {".5", "5.00"},       // the only piece is the integer part
-        {"1..25", "1.25"},    // the empty piece between the points is dropped
-        {"1.", "1.00"},
-        {"1.2.3", "1.00"},    // three pieces: no fraction
+        {".5", "5.00"},                           // the only piece is the integer part
+        {"1..25", "1.25"},                        // the empty piece between the points is dropped
+        {"1.", "1.00"},       {"1.2.3", "1.00"},  // three pieces: no fraction
         {"-.995", "-995.00"},
     };
     for (const auto& [input, expected] : cases) {

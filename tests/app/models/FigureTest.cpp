@@ -34,13 +34,14 @@ TEST_P(FigureDisplayText, ShowsTwoDecimalsAndCurrencyOrMissing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FigureDisplayText,
-    testing::Values(DisplayCase{"freshWithCurrency", Models::Figure::State::fresh, "1.5", "EUR", "1.50 EUR"},
-                    DisplayCase{"freshWithoutCurrency", Models::Figure::State::fresh, "1.5", std::nullopt, "1.50"},
-                    DisplayCase{"staleRounds", Models::Figure::State::stale, "-2.675", "USD", "-2.68 USD"},
-                    DisplayCase{"emptyCurrencyLeavesTrailingBlank", Models::Figure::State::fresh, "3", "", "3.00 "},
-                    DisplayCase{"missingEvenWithValue", Models::Figure::State::missing, "1.5", "EUR", "Missing"},
-                    DisplayCase{"freshWithoutValue", Models::Figure::State::fresh, std::nullopt, "EUR", "Missing"},
-                    DisplayCase{"staleWithoutValue", Models::Figure::State::stale, std::nullopt, std::nullopt, "Missing"}),
+    testing::Values(
+        DisplayCase{"freshWithCurrency", Models::Figure::State::fresh, "1.5", "EUR", "1.50 EUR"},
+        DisplayCase{"freshWithoutCurrency", Models::Figure::State::fresh, "1.5", std::nullopt, "1.50"},
+        DisplayCase{"staleRounds", Models::Figure::State::stale, "-2.675", "USD", "-2.68 USD"},
+        DisplayCase{"emptyCurrencyLeavesTrailingBlank", Models::Figure::State::fresh, "3", "", "3.00 "},
+        DisplayCase{"missingEvenWithValue", Models::Figure::State::missing, "1.5", "EUR", "Missing"},
+        DisplayCase{"freshWithoutValue", Models::Figure::State::fresh, std::nullopt, "EUR", "Missing"},
+        DisplayCase{"staleWithoutValue", Models::Figure::State::stale, std::nullopt, std::nullopt, "Missing"}),
     TestSupport::CaseName{});
 
 TEST(FigureDecoding, ReadsItsKeysAndIgnoresOthers) {
@@ -86,20 +87,19 @@ TEST_P(FigureRefuses, WithKindAndPath) { ModelDecoding::expectRefusal<Models::Fi
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FigureRefuses,
-    testing::Values(Refusal{"unknownState", R"({"state":"old","stateReason":""})", Kind::dataCorrupted, {"state"}},
-                    Refusal{"stateWithCapital", R"({"state":"Fresh","stateReason":""})", Kind::dataCorrupted,
-                            {"state"}},
-                    Refusal{"noState", R"({"stateReason":""})", Kind::keyNotFound, {"state"}},
-                    Refusal{"nullState", R"({"state":null,"stateReason":""})", Kind::valueNotFound, {"state"}},
-                    Refusal{"noStateReason", R"({"value":"1","state":"fresh"})", Kind::keyNotFound,
-                            {"stateReason"}},
-                    Refusal{"nullStateReason", R"({"state":"fresh","stateReason":null})", Kind::valueNotFound,
-                            {"stateReason"}},
-                    Refusal{"valueAsNumber", R"({"value":1.5,"state":"fresh","stateReason":""})",
-                            Kind::typeMismatch, {"value"}},
-                    Refusal{"currencyAsBoolean", R"({"currency":true,"state":"fresh","stateReason":""})",
-                            Kind::typeMismatch, {"currency"}},
-                    Refusal{"notAnObject", R"(["1.5"])", Kind::typeMismatch, {}}),
+    testing::Values(
+        Refusal{"unknownState", R"({"state":"old","stateReason":""})", Kind::dataCorrupted, {"state"}},
+        Refusal{"stateWithCapital", R"({"state":"Fresh","stateReason":""})", Kind::dataCorrupted, {"state"}},
+        Refusal{"noState", R"({"stateReason":""})", Kind::keyNotFound, {"state"}},
+        Refusal{"nullState", R"({"state":null,"stateReason":""})", Kind::valueNotFound, {"state"}},
+        Refusal{"noStateReason", R"({"value":"1","state":"fresh"})", Kind::keyNotFound, {"stateReason"}},
+        Refusal{"nullStateReason", R"({"state":"fresh","stateReason":null})", Kind::valueNotFound, {"stateReason"}},
+        Refusal{"valueAsNumber", R"({"value":1.5,"state":"fresh","stateReason":""})", Kind::typeMismatch, {"value"}},
+        Refusal{"currencyAsBoolean",
+                R"({"currency":true,"state":"fresh","stateReason":""})",
+                Kind::typeMismatch,
+                {"currency"}},
+        Refusal{"notAnObject", R"(["1.5"])", Kind::typeMismatch, {}}),
     TestSupport::CaseName{});
 
 }  // namespace

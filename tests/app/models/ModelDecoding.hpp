@@ -13,8 +13,7 @@
 namespace ModelDecoding {
 
 // The pieces service payloads are made of, as the service writes them.
-inline const std::string metaJson =
-    R"({"dataVersion":"v7","collectedAt":"2024-05-01T12:34:56Z","dataTier":"sandbox"})";
+inline const std::string metaJson = R"({"dataVersion":"v7","collectedAt":"2024-05-01T12:34:56Z","dataTier":"sandbox"})";
 inline const std::string figureJson = R"({"value":"1.5","currency":"EUR","state":"fresh","stateReason":"ok"})";
 
 // Decodes a display model from JSON text with the contract's date-time form, as the payload

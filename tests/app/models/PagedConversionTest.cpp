@@ -42,7 +42,8 @@ std::string described(const Models::Figure& figure) {
 }
 
 std::string described(const Models::FixtureMeta& meta) {
-    return meta.dataTier + " " + std::to_string(Time::millisecondsSinceEpoch(meta.collectedAt)) + " " + meta.dataVersion;
+    return meta.dataTier + " " + std::to_string(Time::millisecondsSinceEpoch(meta.collectedAt)) + " " +
+           meta.dataVersion;
 }
 
 std::string described(const Models::TradesFixture& page) {
@@ -82,7 +83,8 @@ std::string outcome(const std::function<std::string()>& convert) {
 // From a record the screen keeps and from one it hands over alike.
 template <class Model, class Record>
 void expectTheRoundTripsModel(const Record& record) {
-    const std::string reference = outcome([&] { return described(Models::ScreenData::roundTripConversion<Model>(record)); });
+    const std::string reference =
+        outcome([&] { return described(Models::ScreenData::roundTripConversion<Model>(record)); });
     EXPECT_EQ(outcome([&] { return described(Models::ScreenData::convertPayload<Model>(record)); }), reference);
     EXPECT_EQ(outcome([&] { return described(Models::ScreenData::convertPayload<Model>(Record(record))); }), reference);
 }
@@ -95,9 +97,10 @@ std::string figure(const std::string& value, const std::string& state = "fresh",
 }
 
 std::string trade(const std::string& id, const std::string& quantity, const std::string& rest = "") {
-    return R"({"id":")" + id + R"(","transactionDate":"2025-02-20","transactionType":"buy","symbol":"ASML",)"
-           R"("market":"XAMS","quantity":)" + quantity + R"(,"price":)" + figure("\"671.20\"") + R"(,"value":)" +
-           figure("\"6712.00\"") + rest + "}";
+    return R"({"id":")" + id +
+           R"(","transactionDate":"2025-02-20","transactionType":"buy","symbol":"ASML",)"
+           R"("market":"XAMS","quantity":)" +
+           quantity + R"(,"price":)" + figure("\"671.20\"") + R"(,"value":)" + figure("\"6712.00\"") + rest + "}";
 }
 
 struct Page {
@@ -124,34 +127,39 @@ INSTANTIATE_TEST_SUITE_P(
                  R"(,"value":)" + figure("\"2473.20\"") + R"(,"tradeState":"settled"},)" +
                  trade("t-0018", figure("\"30\"", "stale", R"(,"currency":"EUR")")) + "," +
                  R"({"id":"t-0023","quantity":{"value":null,"state":"missing","stateReason":"not_supplied",)"
-                 R"("observedAt":null,"source":null},"price":)" + figure("null", "missing") + R"(,"value":)" +
-                 figure("null", "missing") + "}]," + R"("nextCursor":"c-2"})"},
+                 R"("observedAt":null,"source":null},"price":)" +
+                 figure("null", "missing") + R"(,"value":)" + figure("null", "missing") + "}]," +
+                 R"("nextCursor":"c-2"})"},
         Page{"empty", "{" + meta + R"(,"items":[]})"},
         Page{"datesInEveryForm",
              "{" + meta + R"(,"items":[)" +
-                 trade("t-1", R"({"value":"1","state":"fresh","stateReason":"r","observedAt":"2025-02-17T09:30:00.25Z"})") +
+                 trade("t-1",
+                       R"({"value":"1","state":"fresh","stateReason":"r","observedAt":"2025-02-17T09:30:00.25Z"})") +
                  "," +
-                 trade("t-2", R"({"value":"1","state":"fresh","stateReason":"r","observedAt":"2025-02-17T11:30:00+02:00"})") +
+                 trade("t-2",
+                       R"({"value":"1","state":"fresh","stateReason":"r","observedAt":"2025-02-17T11:30:00+02:00"})") +
                  "]}"},
-        Page{"figureNotAnObject", "{" + meta + R"(,"items":[)" + trade("t-1", figure("\"1\"")) + "," +
-                                      trade("t-2", R"("12")") + "]}"},
+        Page{"figureNotAnObject",
+             "{" + meta + R"(,"items":[)" + trade("t-1", figure("\"1\"")) + "," + trade("t-2", R"("12")") + "]}"},
         Page{"figureNull", "{" + meta + R"(,"items":[)" + trade("t-1", "null") + "]}"},
         Page{"figureArray", "{" + meta + R"(,"items":[)" + trade("t-1", "[1]") + "]}"},
         Page{"stateMissing", "{" + meta + R"(,"items":[)" + trade("t-1", R"({"value":"1","stateReason":"r"})") + "]}"},
         Page{"stateUnknown", "{" + meta + R"(,"items":[)" + trade("t-1", figure("\"1\"", "Fresh")) + "]}"},
         Page{"valueANumber", "{" + meta + R"(,"items":[)" + trade("t-1", figure("1")) + "]}"},
-        Page{"dateOnly", "{" + meta + R"(,"items":[)" +
-                             trade("t-1", R"({"value":"1","state":"fresh","stateReason":"r","observedAt":"2025-02-17"})") +
-                             "]}"},
+        Page{"dateOnly",
+             "{" + meta + R"(,"items":[)" +
+                 trade("t-1", R"({"value":"1","state":"fresh","stateReason":"r","observedAt":"2025-02-17"})") + "]}"},
         Page{"dateANumber", "{" + meta + R"(,"items":[)" +
-                                trade("t-1", R"({"value":"1","state":"fresh","stateReason":"r","observedAt":5})") + "]}"},
-        Page{"failureInALaterFigure",
-             "{" + meta + R"(,"items":[)" + trade("t-1", figure("\"1\"")) + "," +
-                 R"({"id":"t-2","quantity":)" + figure("\"1\"") + R"(,"price":{"state":"fresh"},"value":5}]})"}),
+                                trade("t-1", R"({"value":"1","state":"fresh","stateReason":"r","observedAt":5})") +
+                                "]}"},
+        Page{"failureInALaterFigure", "{" + meta + R"(,"items":[)" + trade("t-1", figure("\"1\"")) + "," +
+                                          R"({"id":"t-2","quantity":)" + figure("\"1\"") +
+                                          R"(,"price":{"state":"fresh"},"value":5}]})"}),
     TestSupport::CaseName{});
 
 TEST(TradesPages, RecordsMadeInCodeConvertAsTheRoundTripDoes) {
-    Schemas::Trades page = received<Schemas::Trades>("{" + meta + R"(,"items":[)" + trade("t-1", figure("\"1\"")) + "]}");
+    Schemas::Trades page =
+        received<Schemas::Trades>("{" + meta + R"(,"items":[)" + trade("t-1", figure("\"1\"")) + "]}");
     expectTheRoundTripsModel<Models::TradesFixture>(page);
 
     // A collection time the contract's form writes but does not read back: year 10000.
@@ -180,15 +188,15 @@ TEST_P(PayoutsPages, ConvertAsTheRoundTripDoes) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PayoutsPages,
     testing::Values(
-        Page{"keyedAndUnkeyed",
-             "{" + meta + R"(,"items":[)" + payout(R"("id":"P-7","keyed":true,"setPosition":null)") + "," +
-                 payout(R"("id":null,"keyed":false,"setPosition":12)") + R"(],"nextCursor":"c-9"})"},
+        Page{"keyedAndUnkeyed", "{" + meta + R"(,"items":[)" + payout(R"("id":"P-7","keyed":true,"setPosition":null)") +
+                                    "," + payout(R"("id":null,"keyed":false,"setPosition":12)") +
+                                    R"(],"nextCursor":"c-9"})"},
         Page{"identityBroken", "{" + meta + R"(,"items":[)" + payout(R"("id":"P-7","keyed":true,"setPosition":null)") +
                                    "," + payout(R"("id":"P-8","keyed":false,"setPosition":2)") + "]}"},
         Page{"withoutAmount", "{" + meta + R"(,"items":[{"id":"P-1","keyed":true,"setPosition":null}]})"},
         Page{"notAnObject", "{" + meta + R"(,"items":["P-1"]})"},
-        Page{"figureRefused", "{" + meta + R"(,"items":[)" +
-                                  R"({"id":"P-1","keyed":true,"setPosition":null,"amount":{"value":"1"}}]})"},
+        Page{"figureRefused",
+             "{" + meta + R"(,"items":[)" + R"({"id":"P-1","keyed":true,"setPosition":null,"amount":{"value":"1"}}]})"},
         Page{"unknownKeysIgnored", "{" + meta + R"(,"items":[)" +
                                        payout(R"("id":"P-7","keyed":true,"setPosition":null)", R"(,"extra":[1])") +
                                        "]}"}),

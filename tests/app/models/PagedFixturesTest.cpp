@@ -56,16 +56,15 @@ TEST(TradesFixture, TheLastPageHasNoCursor) {
 
 TEST(TradesFixture, FailsOnATradeWithoutAFigure) {
     ModelDecoding::expectRefusal<Models::TradesFixture>({"secondTradeWithoutPrice",
-                                                 R"({"meta":)" + metaJson + R"(,"items":[)" + tradeJson("t-1") +
-                                                     R"(,{"id":"t-2","quantity":)" + figureJson +
-                                                     R"(,"value":)" + figureJson + "}]}",
-                                                 Kind::keyNotFound,
-                                                 {"items", 1, "price"}});
+                                                         R"({"meta":)" + metaJson + R"(,"items":[)" + tradeJson("t-1") +
+                                                             R"(,{"id":"t-2","quantity":)" + figureJson +
+                                                             R"(,"value":)" + figureJson + "}]}",
+                                                         Kind::keyNotFound,
+                                                         {"items", 1, "price"}});
 }
 
 std::string payoutJson(const std::string& identity) {
-    return "{" + identity + R"(,"paidOn":"2024-04-15","symbol":"ABC","market":"XMKT","amount":)" + figureJson +
-           "}";
+    return "{" + identity + R"(,"paidOn":"2024-04-15","symbol":"ABC","market":"XMKT","amount":)" + figureJson + "}";
 }
 
 struct Accepted {
@@ -85,15 +84,15 @@ TEST_P(PayoutIdentity, GivesTheRowIdentifierAndKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PayoutIdentity,
-    testing::Values(Accepted{"keyed", R"("keyed":true,"id":"P-7")", "P-7", "keyed.P-7"},
-                    Accepted{"keyedIgnoresSetPosition", R"("keyed":true,"id":"P-7","setPosition":-4)", "P-7",
-                             "keyed.P-7"},
-                    Accepted{"keyedIdThree", R"("keyed":true,"id":"3")", "3", "keyed.3"},
-                    Accepted{"unkeyedThree", R"("keyed":false,"setPosition":3)", "3", "set.3"},
-                    Accepted{"unkeyedTwelve", R"("keyed":false,"setPosition":12)", "12", "set.12"},
-                    Accepted{"unkeyedWithNullId", R"("keyed":false,"id":null,"setPosition":12)", "12", "set.12"},
-                    Accepted{"unkeyedLargePosition", R"("keyed":false,"setPosition":9223372036854775807)",
-                             "9223372036854775807", "set.9223372036854775807"}),
+    testing::Values(
+        Accepted{"keyed", R"("keyed":true,"id":"P-7")", "P-7", "keyed.P-7"},
+        Accepted{"keyedIgnoresSetPosition", R"("keyed":true,"id":"P-7","setPosition":-4)", "P-7", "keyed.P-7"},
+        Accepted{"keyedIdThree", R"("keyed":true,"id":"3")", "3", "keyed.3"},
+        Accepted{"unkeyedThree", R"("keyed":false,"setPosition":3)", "3", "set.3"},
+        Accepted{"unkeyedTwelve", R"("keyed":false,"setPosition":12)", "12", "set.12"},
+        Accepted{"unkeyedWithNullId", R"("keyed":false,"id":null,"setPosition":12)", "12", "set.12"},
+        Accepted{"unkeyedLargePosition", R"("keyed":false,"setPosition":9223372036854775807)", "9223372036854775807",
+                 "set.9223372036854775807"}),
     TestSupport::CaseName{});
 
 TEST(Payout, ReadsItsOtherKeys) {
@@ -124,9 +123,9 @@ TEST(PayoutsFixture, FailsAsAWholeWhenOnePayoutIsNeitherKeyedNorUnkeyed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto error = decodingFailure<Models::PayoutsFixture>(
-            R"({"meta":)" + metaJson + R"(,"items":[)" + payoutJson(R"("keyed":true,"id":"ok")") + "," +
-            payoutJson(c.identity) + "]}");
+        const auto error = decodingFailure<Models::PayoutsFixture>(R"({"meta":)" + metaJson + R"(,"items":[)" +
+                                                                   payoutJson(R"("keyed":true,"id":"ok")") + "," +
+                                                                   payoutJson(c.identity) + "]}");
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind(), Kind::dataCorrupted);
         EXPECT_EQ(error->codingPath(), (Json::CodingPath{"items", 1}));
@@ -139,10 +138,14 @@ TEST(Payout, AMissingOrMistypedKeyFailsBeforeTheIdentityRule) {
         {"noKeyed", R"({"id":"P-1","amount":)" + figureJson + "}", Kind::keyNotFound, {"keyed"}},
         {"noAmount", R"({"keyed":true})", Kind::keyNotFound, {"amount"}},
         {"noAmountAndNoIdentity", R"({"keyed":false})", Kind::keyNotFound, {"amount"}},
-        {"positionAsText", R"({"keyed":false,"setPosition":"3","amount":)" + figureJson + "}", Kind::typeMismatch,
+        {"positionAsText",
+         R"({"keyed":false,"setPosition":"3","amount":)" + figureJson + "}",
+         Kind::typeMismatch,
          {"setPosition"}},
-        {"positionWithFraction", R"({"keyed":false,"setPosition":1.5,"amount":)" + figureJson + "}",
-         Kind::dataCorrupted, {"setPosition"}},
+        {"positionWithFraction",
+         R"({"keyed":false,"setPosition":1.5,"amount":)" + figureJson + "}",
+         Kind::dataCorrupted,
+         {"setPosition"}},
     };
     for (const auto& refusal : cases) {
         ModelDecoding::expectRefusal<Models::Payout>(refusal);

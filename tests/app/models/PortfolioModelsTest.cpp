@@ -21,8 +21,7 @@ const std::string labelJson = R"({"code":"ABC","market":"XMKT","name":"Alpha Cor
 
 std::string holdingJson(const std::string& label = labelJson) {
     return R"({"id":"h-1","label":)" + label + R"(,"quantity":)" + figureJson + R"(,"value":)" + figureJson +
-           R"(,"price":)" + figureJson + R"(,"totalGain":)" + figureJson + R"(,"totalGainPercent":)" + figureJson +
-           "}";
+           R"(,"price":)" + figureJson + R"(,"totalGain":)" + figureJson + R"(,"totalGainPercent":)" + figureJson + "}";
 }
 
 const std::string settingsJson =
@@ -63,9 +62,9 @@ TEST(PortfolioList, ReadsRowsInOrderEachWithItsValue) {
 }
 
 TEST(Overview, ReadsEverySectionAndLeavesThePortfolioWithoutValue) {
-    const Models::Overview overview = decode<Models::Overview>(overviewJson(
-        settingsJson, R"([{"id":"c-1","value":)" + figureJson + R"(,"verification":"verified"}])",
-        "[" + holdingJson() + "]"));
+    const Models::Overview overview = decode<Models::Overview>(
+        overviewJson(settingsJson, R"([{"id":"c-1","value":)" + figureJson + R"(,"verification":"verified"}])",
+                     "[" + holdingJson() + "]"));
     EXPECT_EQ(overview.portfolio.id, "p-1");
     EXPECT_EQ(overview.portfolio.name, "Main");
     EXPECT_EQ(overview.portfolio.value, std::nullopt);
@@ -104,11 +103,12 @@ TEST(Overview, FailsWhereARequiredKeyIsMissing) {
         {"holdingWithoutLabel",
          overviewJson(settingsJson, "[]",
                       R"([{"id":"h-1","quantity":)" + figureJson + R"(,"value":)" + figureJson + R"(,"price":)" +
-                          figureJson + R"(,"totalGain":)" + figureJson + R"(,"totalGainPercent":)" + figureJson +
-                          "}]"),
+                          figureJson + R"(,"totalGain":)" + figureJson + R"(,"totalGainPercent":)" + figureJson + "}]"),
          Kind::keyNotFound,
          {"holdings", 0, "label"}},
-        {"cashWithoutValue", overviewJson(settingsJson, R"([{"id":"c-1"}])", "[]"), Kind::keyNotFound,
+        {"cashWithoutValue",
+         overviewJson(settingsJson, R"([{"id":"c-1"}])", "[]"),
+         Kind::keyNotFound,
          {"cash", 0, "value"}},
         {"holdingsNotAList", overviewJson(settingsJson, "[]", "{}"), Kind::typeMismatch, {"holdings"}},
     };
@@ -118,8 +118,8 @@ TEST(Overview, FailsWhereARequiredKeyIsMissing) {
 }
 
 TEST(HoldingFixture, ReadsTheHoldingAndAnEmptyLabel) {
-    const Models::HoldingFixture fixture = decode<Models::HoldingFixture>(R"({"meta":)" + metaJson + R"(,"holding":)" +
-                                                          holdingJson("{}") + "}");
+    const Models::HoldingFixture fixture =
+        decode<Models::HoldingFixture>(R"({"meta":)" + metaJson + R"(,"holding":)" + holdingJson("{}") + "}");
     EXPECT_EQ(fixture.meta.dataTier, "sandbox");
     EXPECT_EQ(fixture.holding.id, "h-1");
     EXPECT_EQ(fixture.holding.label.code, std::nullopt);

@@ -159,10 +159,10 @@ TEST(ConvertPayload, RewritesTypedDatesInTheContractForm) {
 }
 
 TEST(ConvertPayload, PassesFreeFormFiguresThroughAsReceived) {
-    const auto record = received<TradesRecord>(
-        R"({"meta":)" + meta + R"(,"nextCursor":"next","items":[)" +
-        trade("t-1", figure(R"(,"observedAt":"2024-05-01T12:34:56Z","source":"broker")")) + "," +
-        trade("t-2", figure(R"(,"observedAt":"2024-05-01T12:34:56.250Z")")) + "]}");
+    const auto record =
+        received<TradesRecord>(R"({"meta":)" + meta + R"(,"nextCursor":"next","items":[)" +
+                               trade("t-1", figure(R"(,"observedAt":"2024-05-01T12:34:56Z","source":"broker")")) + "," +
+                               trade("t-2", figure(R"(,"observedAt":"2024-05-01T12:34:56.250Z")")) + "]}");
     const auto page = Models::ScreenData::convertPayload<Models::TradesFixture>(record);
 
     EXPECT_EQ(page.nextCursor, "next");
@@ -203,8 +203,11 @@ TEST(ConvertPayload, ReportsAModelFailureWithItsKindAndPath) {
          Kind::dataCorrupted,
          {"items", 1},
          "Payout requires a keyed ID or an unkeyed set position."},
-        {"payoutWithoutAmount", R"({"meta":)" + meta + R"(,"items":[{"keyed":true,"id":"P-1"}]})", Kind::keyNotFound,
-         {"items", 0, "amount"}, "No value associated with key \"amount\"."},
+        {"payoutWithoutAmount",
+         R"({"meta":)" + meta + R"(,"items":[{"keyed":true,"id":"P-1"}]})",
+         Kind::keyNotFound,
+         {"items", 0, "amount"},
+         "No value associated with key \"amount\"."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

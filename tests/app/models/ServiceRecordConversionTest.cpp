@@ -20,8 +20,7 @@ namespace {
 namespace Schemas = Components::Schemas;
 
 const ContractDateTranscoder dates;
-const std::string meta =
-    R"("meta":{"dataVersion":"v42","collectedAt":"2025-03-01T08:30:00Z","dataTier":"sandbox"})";
+const std::string meta = R"("meta":{"dataVersion":"v42","collectedAt":"2025-03-01T08:30:00Z","dataTier":"sandbox"})";
 
 std::string figure(const std::string& value, const std::string& currency = "") {
     return R"({"value":")" + value + R"(",)" + (currency.empty() ? "" : R"("currency":")" + currency + R"(",)") +
@@ -67,13 +66,13 @@ TEST(ServiceRecordConversion, AnOverviewsPortfolioHasNoValue) {
 }
 
 TEST(ServiceRecordConversion, HoldingTradesAndPayoutsConvert) {
-    const auto holdingFixture =
-        Models::ScreenData::convertPayload<Models::HoldingFixture>(record<Schemas::HoldingDetail>("{" + meta + R"(,"holding":)" + holding("h7") + "}"));
+    const auto holdingFixture = Models::ScreenData::convertPayload<Models::HoldingFixture>(
+        record<Schemas::HoldingDetail>("{" + meta + R"(,"holding":)" + holding("h7") + "}"));
     EXPECT_EQ(holdingFixture.holding.id, "h7");
 
-    const auto trades = Models::ScreenData::convertPayload<Models::TradesFixture>(record<Schemas::Trades>(
-        "{" + meta + R"(,"items":[{"id":"t1","quantity":)" + figure("1") + R"(,"price":)" + figure("2") +
-        R"(,"value":)" + figure("2") + R"(}],"nextCursor":"c2"})"));
+    const auto trades = Models::ScreenData::convertPayload<Models::TradesFixture>(
+        record<Schemas::Trades>("{" + meta + R"(,"items":[{"id":"t1","quantity":)" + figure("1") + R"(,"price":)" +
+                                figure("2") + R"(,"value":)" + figure("2") + R"(}],"nextCursor":"c2"})"));
     ASSERT_EQ(trades.items.size(), 1u);
     EXPECT_EQ(trades.nextCursor, "c2");
     EXPECT_FALSE(trades.items[0].symbol.has_value());

@@ -88,18 +88,24 @@ TEST(StatusFixture, DecodesEmptyListsAndRequiresEachOfItsKeys) {
     EXPECT_EQ(fixture.heldBack, 0);
 
     const ModelDecoding::Refusal cases[] = {
-        {"noOutsideClaim", R"({"meta":)" + metaJson + R"(,"sources":[],"heldBack":0,"excluded":0})",
-         Kind::keyNotFound, {"outsideClaim"}},
-        {"nullHeldBack", R"({"meta":)" + metaJson + R"(,"sources":[],"heldBack":null,"excluded":0,"outsideClaim":[]})",
-         Kind::valueNotFound, {"heldBack"}},
+        {"noOutsideClaim",
+         R"({"meta":)" + metaJson + R"(,"sources":[],"heldBack":0,"excluded":0})",
+         Kind::keyNotFound,
+         {"outsideClaim"}},
+        {"nullHeldBack",
+         R"({"meta":)" + metaJson + R"(,"sources":[],"heldBack":null,"excluded":0,"outsideClaim":[]})",
+         Kind::valueNotFound,
+         {"heldBack"}},
         {"claimWithoutSource",
          R"({"meta":)" + metaJson + R"(,"sources":[],"heldBack":0,"excluded":0,"outsideClaim":[{"scope":"s"}]})",
-         Kind::keyNotFound, {"outsideClaim", 0, "source"}},
+         Kind::keyNotFound,
+         {"outsideClaim", 0, "source"}},
         {"sourceStateAsNumber",
          R"({"meta":)" + metaJson +
              R"(,"sources":[{"source":"a","scope":"b","settingsLabel":"c","state":1,"stateReason":""}],)"
              R"("heldBack":0,"excluded":0,"outsideClaim":[]})",
-         Kind::typeMismatch, {"sources", 0, "state"}},
+         Kind::typeMismatch,
+         {"sources", 0, "state"}},
     };
     for (const auto& refusal : cases) {
         ModelDecoding::expectRefusal<Models::StatusFixture>(refusal);

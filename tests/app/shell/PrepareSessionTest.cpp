@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Table, UnusableServers,
 
 struct KeyFailure {
     const char* name;
-    const char* account;  // the item that is there already
+    const char* account;    // the item that is there already
     bool refusesTheDevice;  // secureEnclaveUnavailable; otherwise the key facility's own error
 };
 
@@ -200,10 +200,12 @@ TEST(PrepareSessionOfAModelGone, EndsWithoutCallingBack) {
     std::latch reached(1);
     std::weak_ptr<CredentialStore> store;
     auto model = std::make_unique<SessionModel>(SessionSetup{[&](const std::string&) {
-        auto made = std::make_shared<GatedStore>(gate.get_future().share(), reached);
-        store = made;
-        return made;
-    }, nullptr});
+                                                                 auto made = std::make_shared<GatedStore>(
+                                                                     gate.get_future().share(), reached);
+                                                                 store = made;
+                                                                 return made;
+                                                             },
+                                                             nullptr});
     bool calledBack = false;
     model->prepareSession("https://svc.example", false, [&](std::exception_ptr) { calledBack = true; });
 

@@ -29,10 +29,9 @@ class Screenshot : public AppFixture {};
 TEST_F(Screenshot, SignInScreenBeforeAndAfterEnrolmentAndThePortfoliosTab) {
     window().resize(460, 860);
     answerAsTheService();
-    transport->answer("listPortfolios",
-                      ServiceAnswers::read(ServiceAnswers::withMeta(
-                          R"(,"items":[)" + portfolio("pf-growth", "Growth", "12500.40", false) + "," +
-                          portfolio("pf-legacy", "Legacy & Co", "310.00", true) + "]")));
+    transport->answer("listPortfolios", ServiceAnswers::read(ServiceAnswers::withMeta(
+                                            R"(,"items":[)" + portfolio("pf-growth", "Growth", "12500.40", false) +
+                                            "," + portfolio("pf-legacy", "Legacy & Co", "310.00", true) + "]")));
     fillForm();
     QCoreApplication::processEvents();
     save(window(), "sign-in.png");

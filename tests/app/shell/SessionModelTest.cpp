@@ -102,10 +102,9 @@ TEST_P(RecordFailure, StoresAndSignsOutAsTheFailureRequires) {
 
 const RecordingCase recordingCases[] = {
     RecordingCase{"cancelled", std::make_exception_ptr(ClientFailure::cancelled), std::nullopt, false},
-    RecordingCase{"taskCancellation", std::make_exception_ptr(Concurrency::CancellationError{}), std::nullopt,
+    RecordingCase{"taskCancellation", std::make_exception_ptr(Concurrency::CancellationError{}), std::nullopt, false},
+    RecordingCase{"invalidServer", std::make_exception_ptr(ClientFailure::invalidServer), ClientFailure::invalidServer,
                   false},
-    RecordingCase{"invalidServer", std::make_exception_ptr(ClientFailure::invalidServer),
-                  ClientFailure::invalidServer, false},
     RecordingCase{"busy", std::make_exception_ptr(ClientFailure::busy), ClientFailure::busy, false},
     RecordingCase{"signInRequired", std::make_exception_ptr(ClientFailure::signInRequired),
                   ClientFailure::signInRequired, true},
@@ -123,8 +122,8 @@ const RecordingCase recordingCases[] = {
                   ClientFailure::faceIDUnavailable, true},
     RecordingCase{"http401", std::make_exception_ptr(ClientFailure::http(401)), ClientFailure::http(401), true},
     RecordingCase{"http500", std::make_exception_ptr(ClientFailure::http(500)), ClientFailure::http(500), false},
-    RecordingCase{"otherError", std::make_exception_ptr(std::runtime_error("decoding")),
-                  ClientFailure::invalidResponse, false},
+    RecordingCase{"otherError", std::make_exception_ptr(std::runtime_error("decoding")), ClientFailure::invalidResponse,
+                  false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, RecordFailure, testing::ValuesIn(recordingCases), TestSupport::CaseName{});

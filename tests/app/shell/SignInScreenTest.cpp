@@ -13,8 +13,8 @@ using TestSupport::shows;
 using TestSupport::text;
 using TestSupport::waitUntil;
 
-constexpr const char* fieldIdentifiers[] = {"signin.server",         "enrol.code",  "enrol.serviceClientID",
-                                            "enrol.serviceToken",    "signin.user", "signin.password"};
+constexpr const char* fieldIdentifiers[] = {"signin.server",      "enrol.code",  "enrol.serviceClientID",
+                                            "enrol.serviceToken", "signin.user", "signin.password"};
 constexpr const char* errorIdentifiers[] = {"signin.error", "error.response", "error.tier", "error.offline"};
 
 class SignInScreenTest : public AppFixture {
@@ -114,9 +114,9 @@ TEST_F(SignInScreenTest, WhileAnActionRunsEverythingIsDisabledAndAFailedSecondEn
     press("enrol.submit");
     ASSERT_TRUE(transport->waitForArrivals("enrolDevice", 2));
 
-    for (const char* identifier : {"signin.server", "enrol.code", "enrol.serviceClientID", "enrol.serviceToken",
-                                   "signin.user", "signin.password", "signin.faceID", "enrol.submit", "signin.submit",
-                                   "signin.resume"}) {
+    for (const char* identifier :
+         {"signin.server", "enrol.code", "enrol.serviceClientID", "enrol.serviceToken", "signin.user",
+          "signin.password", "signin.faceID", "enrol.submit", "signin.submit", "signin.resume"}) {
         EXPECT_FALSE(TestSupport::element(window(), identifier)->isEnabled()) << identifier;
     }
     EXPECT_FALSE(changeServer()->isEnabled());
@@ -142,8 +142,9 @@ TEST_F(SignInScreenTest, SigningInClearsThePasswordAndShowsTheTabs) {
     QLineEdit* password = field("signin.password");
     // What the form held when the user counted as signed in, while the screen still exists.
     QStringList heldThen;
-    QObject::connect(&model(), &SessionModel::signedInChanged, screen,
-                     [&] { heldThen = {user->text(), password->text()}; });
+    QObject::connect(&model(), &SessionModel::signedInChanged, screen, [&] {
+        heldThen = {user->text(), password->text()};
+    });
 
     press("signin.submit");
 

@@ -22,7 +22,8 @@ class HoldingScreenTest : public ScreenFixture {
 protected:
     NavigationStack* presentHolding(const std::string& holdingJson, const std::string& metaJson = Payloads::meta()) {
         return present(new NavigationStack(new HoldingScreen(
-            model, reads, "p1", ModelDecoding::decode<Models::HoldingFixture>(Payloads::holdingDetail(holdingJson, metaJson)))));
+            model, reads, "p1",
+            ModelDecoding::decode<Models::HoldingFixture>(Payloads::holdingDetail(holdingJson, metaJson)))));
     }
 };
 
@@ -62,12 +63,12 @@ TEST_P(HoldingTitles, FallBackAndKeepTheSubtitleLine) {
     EXPECT_EQ(texts.value(title + 1), GetParam().subtitle);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HoldingTitles,
-                         testing::Values(TitleCase{"code", R"({"code":"ABC","market":"XAMS"})", "ABC",
-                                                   QString::fromUtf8("ABC \u00B7 XAMS")},
-                                         TitleCase{"id", R"({"market":"XAMS"})", "h-9", "XAMS"},
-                                         TitleCase{"emptySubtitle", R"({"name":"Named"})", "Named", ""}),
-                         TestSupport::CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Table, HoldingTitles,
+    testing::Values(TitleCase{"code", R"({"code":"ABC","market":"XAMS"})", "ABC", QString::fromUtf8("ABC \u00B7 XAMS")},
+                    TitleCase{"id", R"({"market":"XAMS"})", "h-9", "XAMS"},
+                    TitleCase{"emptySubtitle", R"({"name":"Named"})", "Named", ""}),
+    TestSupport::CaseName{});
 
 TEST_F(HoldingScreenTest, LinksRequestOnlyThisHoldingsRecords) {
     reads->answer("trades", Payloads::page(""));
@@ -85,8 +86,8 @@ TEST_F(HoldingScreenTest, LinksRequestOnlyThisHoldingsRecords) {
 }
 
 TEST_F(HoldingScreenTest, AStalePayloadShowsTheBanner) {
-    const auto threeHoursAgo = std::chrono::time_point_cast<Time::Instant::duration>(
-        std::chrono::system_clock::now() - std::chrono::hours(3));
+    const auto threeHoursAgo =
+        std::chrono::time_point_cast<Time::Instant::duration>(std::chrono::system_clock::now() - std::chrono::hours(3));
     presentHolding(Payloads::holding("h1"), Payloads::meta("v1", ContractDateTranscoder().encode(threeHoursAgo)));
     EXPECT_TRUE(shows(*window, "banner.stale"));
     EXPECT_FALSE(shows(*window, "holding.quantity.reason"));
@@ -106,7 +107,8 @@ TEST_F(DataStatusTest, ShowsCollectionSourcesAndCounts) {
         12345678, -3));
 
     EXPECT_EQ(text(*window, "status.collectedAt"),
-              "Collected: " + abbreviatedDateAndTime(ModelDecoding::decode<Models::FixtureMeta>(Payloads::meta()).collectedAt));
+              "Collected: " +
+                  abbreviatedDateAndTime(ModelDecoding::decode<Models::FixtureMeta>(Payloads::meta()).collectedAt));
     EXPECT_EQ(text(*window, "status.source.positions"), "Positions");
     EXPECT_EQ(text(*window, "status.source.positions.state"), "stale");
     EXPECT_EQ(text(*window, "status.source.late_feed"), "Late_feed");

@@ -15,7 +15,7 @@
 namespace {
 
 Models::Figure figure(std::optional<std::string> value, Models::Figure::State state, std::string reason,
-              std::optional<std::string> currency = std::nullopt) {
+                      std::optional<std::string> currency = std::nullopt) {
     Models::Figure made;
     made.value = std::move(value);
     made.currency = std::move(currency);
@@ -52,28 +52,53 @@ TEST_P(FigureCard, ShowsItsLines) {
 
 const FigureOptions plain{};
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FigureCard,
-    testing::Values(
-        CardCase{"missingShowsOnlyTitleAndMissing", figure("12", Models::Figure::State::missing, "access_lost", "EUR"),
-                 percentFigure, {"Title", "Missing"}, {"v"}},
-        CardCase{"freshWithLostAccessShowsTheReason", figure("1.5", Models::Figure::State::fresh, "access_lost", "EUR"),
-                 plain, {"Title", "1.50 EUR", "fresh", "Access lost"}, {"v", "v.state", "v.reason"}},
-        CardCase{"freshWithOtherReasonShowsNoReason", figure("1.5", Models::Figure::State::fresh, "late_feed"), plain,
-                 {"Title", "1.50", "fresh"}, {"v", "v.state"}},
-        CardCase{"staleShowsItsReasonWithBlanks", figure("-0.005", Models::Figure::State::stale, "late_source_feed"), plain,
-                 {"Title", "-0.01", "stale", "late source feed"}, {"v", "v.state", "v.reason"}},
-        CardCase{"priceWithoutCurrencyGetsTheNote", figure("12.05", Models::Figure::State::fresh, "ok"), priceFigure,
-                 {"Title", "12.05", "fresh", "Currency not supplied"}, {"v", "v.state", "v.currencyMissing"}},
-        CardCase{"plainFigureWithoutCurrencyGetsNoNote", figure("12.05", Models::Figure::State::fresh, "ok"), plain,
-                 {"Title", "12.05", "fresh"}, {"v", "v.state"}},
-        CardCase{"priceWithoutValueGetsNoNote", figure(std::nullopt, Models::Figure::State::fresh, "ok"), priceFigure,
-                 {"Title", "Missing", "fresh"}, {"v", "v.state"}},
-        CardCase{"suffixFollowsTheValue", figure("12.5", Models::Figure::State::fresh, "ok"), percentFigure,
-                 {"Title", "12.50%", "fresh"}, {"v", "v.state"}},
-        CardCase{"freshWithoutValueGetsNoSuffix", figure(std::nullopt, Models::Figure::State::stale, "gone"), percentFigure,
-                 {"Title", "Missing", "stale", "gone"}, {"v", "v.state", "v.reason"}}),
-    TestSupport::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Table, FigureCard,
+                         testing::Values(CardCase{"missingShowsOnlyTitleAndMissing",
+                                                  figure("12", Models::Figure::State::missing, "access_lost", "EUR"),
+                                                  percentFigure,
+                                                  {"Title", "Missing"},
+                                                  {"v"}},
+                                         CardCase{"freshWithLostAccessShowsTheReason",
+                                                  figure("1.5", Models::Figure::State::fresh, "access_lost", "EUR"),
+                                                  plain,
+                                                  {"Title", "1.50 EUR", "fresh", "Access lost"},
+                                                  {"v", "v.state", "v.reason"}},
+                                         CardCase{"freshWithOtherReasonShowsNoReason",
+                                                  figure("1.5", Models::Figure::State::fresh, "late_feed"),
+                                                  plain,
+                                                  {"Title", "1.50", "fresh"},
+                                                  {"v", "v.state"}},
+                                         CardCase{"staleShowsItsReasonWithBlanks",
+                                                  figure("-0.005", Models::Figure::State::stale, "late_source_feed"),
+                                                  plain,
+                                                  {"Title", "-0.01", "stale", "late source feed"},
+                                                  {"v", "v.state", "v.reason"}},
+                                         CardCase{"priceWithoutCurrencyGetsTheNote",
+                                                  figure("12.05", Models::Figure::State::fresh, "ok"),
+                                                  priceFigure,
+                                                  {"Title", "12.05", "fresh", "Currency not supplied"},
+                                                  {"v", "v.state", "v.currencyMissing"}},
+                                         CardCase{"plainFigureWithoutCurrencyGetsNoNote",
+                                                  figure("12.05", Models::Figure::State::fresh, "ok"),
+                                                  plain,
+                                                  {"Title", "12.05", "fresh"},
+                                                  {"v", "v.state"}},
+                                         CardCase{"priceWithoutValueGetsNoNote",
+                                                  figure(std::nullopt, Models::Figure::State::fresh, "ok"),
+                                                  priceFigure,
+                                                  {"Title", "Missing", "fresh"},
+                                                  {"v", "v.state"}},
+                                         CardCase{"suffixFollowsTheValue",
+                                                  figure("12.5", Models::Figure::State::fresh, "ok"),
+                                                  percentFigure,
+                                                  {"Title", "12.50%", "fresh"},
+                                                  {"v", "v.state"}},
+                                         CardCase{"freshWithoutValueGetsNoSuffix",
+                                                  figure(std::nullopt, Models::Figure::State::stale, "gone"),
+                                                  percentFigure,
+                                                  {"Title", "Missing", "stale", "gone"},
+                                                  {"v", "v.state", "v.reason"}}),
+                         TestSupport::CaseName{});
 
 struct ReasonCase {
     const char* name;
@@ -108,7 +133,8 @@ TEST(FigureCardColours, StaleFiguresTakeTheStaleColours) {
     EXPECT_EQ(stale.fill().light, Models::DesignPalette::staleSurface.light);
     EXPECT_EQ(fresh.fill().light, Models::DesignPalette::surface.light);
     EXPECT_EQ(foregroundOf(TestSupport::element(stale, "s")), PaletteBinding::qColor(Models::DesignPalette::staleInk));
-    EXPECT_EQ(foregroundOf(TestSupport::element(stale, "s.reason")), PaletteBinding::qColor(Models::DesignPalette::staleInk));
+    EXPECT_EQ(foregroundOf(TestSupport::element(stale, "s.reason")),
+              PaletteBinding::qColor(Models::DesignPalette::staleInk));
     EXPECT_EQ(foregroundOf(TestSupport::element(fresh, "f.state")), PaletteBinding::qColor(Models::DesignPalette::ink));
     // The title keeps its muted colour on either card.
     QLabel* title = stale.findChildren<QLabel*>().front();
@@ -137,7 +163,8 @@ TEST(FigureCardColours, FollowASwitchToTheDarkAppearance) {
 
 TEST(PaletteStyle, DarkBelowLightness128) {
     const QPalette original = QApplication::palette();
-    for (const auto& [grey, style] : {std::pair{127, Models::InterfaceStyle::dark}, std::pair{128, Models::InterfaceStyle::light}}) {
+    for (const auto& [grey, style] :
+         {std::pair{127, Models::InterfaceStyle::dark}, std::pair{128, Models::InterfaceStyle::light}}) {
         SCOPED_TRACE(grey);
         QPalette palette = original;
         palette.setColor(QPalette::Window, QColor(grey, grey, grey));

@@ -84,14 +84,15 @@ TEST_P(Capitalized, UppersTheFirstLetterOfEachWordAndLowersTheRest) {
     EXPECT_EQ(capitalizedWords(GetParam().text), GetParam().capitalized);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Capitalized,
-                         testing::Values(CapitalCase{"oneWord", "sandbox", "Sandbox"},
-                                         CapitalCase{"upperCase", "BROKER feed", "Broker Feed"},
-                                         CapitalCase{"blanksKept", "  two\twords ", "  Two\tWords "},
-                                         CapitalCase{"punctuationIsPartOfTheWord", "e-mail x_y", "E-mail X_y"},
-                                         CapitalCase{"nonLatin", QString::fromUtf8("émile ÖL"), QString::fromUtf8("Émile Öl")},
-                                         CapitalCase{"empty", "", ""}),
-                         TestSupport::CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Table, Capitalized,
+    testing::Values(CapitalCase{"oneWord", "sandbox", "Sandbox"},
+                    CapitalCase{"upperCase", "BROKER feed", "Broker Feed"},
+                    CapitalCase{"blanksKept", "  two\twords ", "  Two\tWords "},
+                    CapitalCase{"punctuationIsPartOfTheWord", "e-mail x_y", "E-mail X_y"},
+                    CapitalCase{"nonLatin", QString::fromUtf8("émile ÖL"), QString::fromUtf8("Émile Öl")},
+                    CapitalCase{"empty", "", ""}),
+    TestSupport::CaseName{});
 
 TEST(ScreenLayout, HoldsTheStatusAboveAScrollingColumnOnTheCanvas) {
     auto* first = new QLabel("first");

@@ -44,18 +44,28 @@ struct PagedList {
 
 void PrintTo(const PagedList& list, std::ostream* out) { *out << list.name; }
 
-const PagedList trades{"trades", "trades", "trades.list", "trades.loadMore", "No trades",
-                       [](SessionModel& model, std::shared_ptr<SessionReads> session, std::optional<std::string> holding) {
-                           return new TradesScreen(model, std::move(session), "p1", std::move(holding));
-                       },
-                       [](int n) { return Payloads::trade("t" + std::to_string(n)); },
-                       [](int n) { return "trades.row.t" + QString::number(n); }};
-const PagedList payouts{"payouts", "payouts", "payouts.list", "payouts.loadMore", "No payouts",
-                        [](SessionModel& model, std::shared_ptr<SessionReads> session, std::optional<std::string> holding) {
-                            return new PayoutsScreen(model, std::move(session), "p1", std::move(holding));
-                        },
-                        [](int n) { return Payloads::unkeyedPayout(n); },
-                        [](int n) { return "payouts.row.set." + QString::number(n); }};
+const PagedList trades{
+    "trades",
+    "trades",
+    "trades.list",
+    "trades.loadMore",
+    "No trades",
+    [](SessionModel& model, std::shared_ptr<SessionReads> session, std::optional<std::string> holding) {
+        return new TradesScreen(model, std::move(session), "p1", std::move(holding));
+    },
+    [](int n) { return Payloads::trade("t" + std::to_string(n)); },
+    [](int n) { return "trades.row.t" + QString::number(n); }};
+const PagedList payouts{
+    "payouts",
+    "payouts",
+    "payouts.list",
+    "payouts.loadMore",
+    "No payouts",
+    [](SessionModel& model, std::shared_ptr<SessionReads> session, std::optional<std::string> holding) {
+        return new PayoutsScreen(model, std::move(session), "p1", std::move(holding));
+    },
+    [](int n) { return Payloads::unkeyedPayout(n); },
+    [](int n) { return "payouts.row.set." + QString::number(n); }};
 
 class PagedScreenTest : public ScreenFixture, public testing::WithParamInterface<PagedList> {
 protected:
@@ -319,8 +329,13 @@ INSTANTIATE_TEST_SUITE_P(Lists, PagedScreenTest, testing::Values(trades, payouts
 class PagedRows : public ScreenFixture {};
 
 TEST_F(PagedRows, TradeRowsShowUnavailableForAbsentTexts) {
-    reads->answer("trades", Payloads::page(Payloads::trade("t.1") + "," +
-                                           Payloads::trade("t2", R"("transactionDate":"2025-01-02","transactionType":"BUY","symbol":"ABC","market":"XAMS","tradeState":"settled")")));
+    reads->answer(
+        "trades",
+        Payloads::page(
+            Payloads::trade("t.1") + "," +
+            Payloads::trade(
+                "t2",
+                R"("transactionDate":"2025-01-02","transactionType":"BUY","symbol":"ABC","market":"XAMS","tradeState":"settled")")));
     present(new TradesScreen(model, reads, "p1", std::nullopt));
     ASSERT_TRUE(waitUntil([&] { return shows(*window, "trades.list"); }));
 
@@ -352,8 +367,9 @@ TEST_F(PagedRows, KeyedAndUnkeyedPayoutsAreSeparateRows) {
 }
 
 TEST_F(PagedRows, APayoutThatBreaksItsIdentityFailsThePage) {
-    reads->answer("payouts", Payloads::page(Payloads::keyedPayout("P-7") + "," +
-                                            R"({"keyed":false,"setPosition":0,"amount":)" + Payloads::money("1") + "}"));
+    reads->answer("payouts",
+                  Payloads::page(Payloads::keyedPayout("P-7") + "," + R"({"keyed":false,"setPosition":0,"amount":)" +
+                                 Payloads::money("1") + "}"));
     present(new PayoutsScreen(model, reads, "p1", std::nullopt));
     ASSERT_TRUE(waitUntil([&] { return shows(*window, "error.response"); }));
     EXPECT_EQ(model.failure(), ClientFailure::invalidResponse);

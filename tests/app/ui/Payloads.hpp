@@ -49,10 +49,10 @@ inline std::string cash(const std::string& id, const std::string& value) {
     return R"({"id":")" + id + R"(","value":)" + money(value) + R"(,"verification":"verified"})";
 }
 
-inline std::string overview(const std::string& holdings, const std::string& cashRows = cash("c1", "50"),
-                            bool accessLost = false,
-                            const std::string& settings =
-                                R"({"valuationDate":"2025-02-28","performanceStart":"2024-01-01","performanceEnd":"2025-02-28","includeSales":false,"consolidated":true,"grouping":"market"})") {
+inline std::string overview(
+    const std::string& holdings, const std::string& cashRows = cash("c1", "50"), bool accessLost = false,
+    const std::string& settings =
+        R"({"valuationDate":"2025-02-28","performanceStart":"2024-01-01","performanceEnd":"2025-02-28","includeSales":false,"consolidated":true,"grouping":"market"})") {
     return R"({"meta":)" + meta() + R"(,"portfolio":{"id":"p1","name":"Pension","currency":"EUR","accessLost":)" +
            (accessLost ? "true" : "false") + R"(},"settings":)" + settings + R"(,"totalValue":)" + money("1234.5") +
            R"(,"cash":[)" + cashRows + R"(],"performance":)" + performance() + R"(,"holdings":[)" + holdings + "]}";
@@ -81,7 +81,8 @@ inline std::string page(const std::string& items, const std::string& cursor = ""
 }
 
 inline std::string source(const std::string& name, const std::string& extra = "") {
-    return R"({"source":")" + name + R"(","scope":"all","settingsLabel":"Broker","state":"stale","stateReason":"late_feed")" +
+    return R"({"source":")" + name +
+           R"(","scope":"all","settingsLabel":"Broker","state":"stale","stateReason":"late_feed")" +
            (extra.empty() ? "" : "," + extra) + "}";
 }
 inline std::string dataStatus(const std::string& sources, long heldBack = 0, long excluded = 0,

@@ -38,8 +38,8 @@ Models::PortfolioList portfolioList(const std::string& items) {
 }
 
 TEST_F(PortfolioScreensTest, ListRowsUseTheIdAsReceived) {
-    presentInStack(new PortfoliosScreen(model, reads,
-                                        portfolioList(Payloads::portfolioSummary("a.b", "Pension & 100%", true))));
+    presentInStack(
+        new PortfoliosScreen(model, reads, portfolioList(Payloads::portfolioSummary("a.b", "Pension & 100%", true))));
 
     EXPECT_TRUE(shows(*window, "portfolios.list"));
     EXPECT_EQ(text(*window, "portfolios.row.a.b"), "Pension & 100%");
@@ -94,13 +94,14 @@ TEST_F(PortfolioScreensTest, AnEmptyListShowsOnlyTheFrame) {
     presentInStack(new PortfoliosScreen(model, reads, portfolioList("")));
     EXPECT_TRUE(shows(*window, "portfolios.list"));
     EXPECT_TRUE(shows(*window, "badge.sandbox"));
-    EXPECT_EQ(TestSupport::visibleTexts(*window), QStringList({"Portfolios", "Sandbox", "Data is more than 2 hours old"}));
+    EXPECT_EQ(TestSupport::visibleTexts(*window),
+              QStringList({"Portfolios", "Sandbox", "Data is more than 2 hours old"}));
 }
 
 TEST_F(PortfolioScreensTest, ARowOpensItsOverviewWhichLoadsOnlyWhenShown) {
     reads->answer("portfolio", Payloads::overview(Payloads::holding("h1")));
-    auto* stack = presentInStack(new PortfoliosScreen(
-        model, reads, portfolioList(Payloads::portfolioSummary("a.b", "Pension", true))));
+    auto* stack = presentInStack(
+        new PortfoliosScreen(model, reads, portfolioList(Payloads::portfolioSummary("a.b", "Pension", true))));
     QCoreApplication::processEvents();
     EXPECT_TRUE(reads->calls().empty());
 
@@ -191,11 +192,11 @@ TEST_P(OverviewCash, CardsAreToldApartByPosition) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OverviewCash,
-    testing::Values(CashCase{"one", Payloads::cash("c1", "1"), {"overview.cashValue"}},
-                    CashCase{"three",
-                             Payloads::cash("c1", "1") + "," + Payloads::cash("c1", "2") + "," +
-                                 Payloads::cash("c3", "3"),
-                             {"overview.cashValue", "overview.cashValue.1", "overview.cashValue.2"}}),
+    testing::Values(
+        CashCase{"one", Payloads::cash("c1", "1"), {"overview.cashValue"}},
+        CashCase{"three",
+                 Payloads::cash("c1", "1") + "," + Payloads::cash("c1", "2") + "," + Payloads::cash("c3", "3"),
+                 {"overview.cashValue", "overview.cashValue.1", "overview.cashValue.2"}}),
     TestSupport::CaseName{});
 
 TEST_F(OverviewScreenTest, WithoutCashOrHoldings) {
@@ -266,9 +267,9 @@ TEST_F(OverviewScreenTest, PerformanceCardsAndTheirSuffixes) {
     presentOverview(Payloads::overview(""));
     EXPECT_EQ(text(*window, "overview.performance"), "Performance");
     const std::pair<const char*, const char*> cards[] = {
-        {"capitalGain", "1.00 EUR"},  {"capitalGainPercent", "0.10%"}, {"payoutGain", "2.00 EUR"},
-        {"payoutGainPercent", "0.20%"}, {"currencyGain", "3.00 EUR"},  {"currencyGainPercent", "0.30%"},
-        {"totalGain", "6.00 EUR"},    {"totalGainPercent", "0.60%"},
+        {"capitalGain", "1.00 EUR"},    {"capitalGainPercent", "0.10%"}, {"payoutGain", "2.00 EUR"},
+        {"payoutGainPercent", "0.20%"}, {"currencyGain", "3.00 EUR"},    {"currencyGainPercent", "0.30%"},
+        {"totalGain", "6.00 EUR"},      {"totalGainPercent", "0.60%"},
     };
     for (const auto& [field, shown] : cards) {
         EXPECT_EQ(text(*window, QStringLiteral("overview.performance.") + field), shown) << field;
@@ -301,17 +302,18 @@ TEST_P(SettingsLines, ReadAsTheyAreWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SettingsLines,
     testing::Values(
-        SettingsCase{"allPresent",
-                     R"({"valuationDate":"2025-02-28","performanceStart":"2024-01-01","performanceEnd":"2025-02-28","includeSales":false,"consolidated":true,"grouping":"market"})",
-                     {"Report settings", "Latest valuation: 2025-02-28",
-                      "Inception to today: 2024-01-01 \u2013 2025-02-28", "Include sales: No", "Consolidated: Yes",
-                      "Grouping: market"}},
+        SettingsCase{
+            "allPresent",
+            R"({"valuationDate":"2025-02-28","performanceStart":"2024-01-01","performanceEnd":"2025-02-28","includeSales":false,"consolidated":true,"grouping":"market"})",
+            {"Report settings", "Latest valuation: 2025-02-28", "Inception to today: 2024-01-01 \u2013 2025-02-28",
+             "Include sales: No", "Consolidated: Yes", "Grouping: market"}},
         SettingsCase{"withoutEnd",
                      R"({"performanceStart":"%@ 2024","includeSales":true,"consolidated":false,"grouping":"market"})",
                      {"Report settings", "Latest valuation: Unavailable",
                       "Inception to today: %@ 2024 \u2013 Unavailable", "Include sales: Yes", "Consolidated: No",
                       "Grouping: market"}},
-        SettingsCase{"withoutDates", R"({"includeSales":false,"consolidated":false,"grouping":"<i>x</i>"})",
+        SettingsCase{"withoutDates",
+                     R"({"includeSales":false,"consolidated":false,"grouping":"<i>x</i>"})",
                      {"Report settings", "Latest valuation: Unavailable",
                       "Inception to today: Unavailable \u2013 Unavailable", "Include sales: No", "Consolidated: No",
                       "Grouping: <i>x</i>"}}),

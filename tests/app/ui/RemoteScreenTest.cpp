@@ -23,8 +23,9 @@ class RemoteScreenTest : public ScreenFixture {
 protected:
     RemoteScreen<Models::PortfolioList>* makeScreen() {
         return new RemoteScreen<Models::PortfolioList>(
-            model,
-            convertedLoad<Models::PortfolioList>([reads = reads](std::stop_token stop) { return reads->portfolios(stop); }),
+            model, convertedLoad<Models::PortfolioList>([reads = reads](std::stop_token stop) {
+                return reads->portfolios(stop);
+            }),
             [](const Models::PortfolioList& list) {
                 QLabel* content = new QLabel(QString::fromStdString(list.items.front().name));
                 content->setObjectName("content");

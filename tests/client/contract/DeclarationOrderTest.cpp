@@ -31,7 +31,8 @@ TEST(DeclarationOrder, PutsEachMemberUnderItsOwnKey) {
         const char* expected;
     } cases[] = {
         {"performanceInterleavesGainsAndPercentages",
-         Json::encode(Performance{true, money(1), figure(2), money(3), figure(4), money(5), figure(6), money(7), figure(8)}),
+         Json::encode(
+             Performance{true, money(1), figure(2), money(3), figure(4), money(5), figure(6), money(7), figure(8)}),
          R"({"verified":true,"capitalGain":1,"capitalGainPercent":2,"payoutGain":3,"payoutGainPercent":4,)"
          R"("currencyGain":5,"currencyGainPercent":6,"totalGain":7,"totalGainPercent":8})"},
         {"sourceStatusEndsWithSettingsLabel",

@@ -47,31 +47,31 @@ TEST_P(GeneratedValuesFeed, TheirMembersInDeclarationOrder) { EXPECT_EQ(GetParam
 
 INSTANTIATE_TEST_SUITE_P(
     Table, GeneratedValuesFeed,
-    testing::Values(
-        FeedCase{"meta", feedsOf(meta), {Feed::text_("v1"), Feed::integer(1500), Feed::text_("sandbox")}},
-        FeedCase{"settingsFeedsItsSingleCase",
-                 feedsOf(Settings{std::nullopt, "2024-01-01", std::nullopt, true, false, {}}),
-                 {Feed::byte(0), Feed::byte(1), Feed::text_("2024-01-01"), Feed::byte(0), Feed::byte(1),
-                  Feed::byte(0), Feed::text_("market")}},
-        FeedCase{"sessionResponseFeedsItsConstants",
-                 feedsOf(SessionResponse{meta, "a", "r", {}, {}}),
-                 {Feed::text_("v1"), Feed::integer(1500), Feed::text_("sandbox"), Feed::text_("a"), Feed::text_("r"),
-                  Feed::text_("DPoP"), Feed::integer(600)}},
-        FeedCase{"moneyFigureFeedsBothParts",
-                 feedsOf(MoneyFigure{Json::Value(Json::Object{{"value", "1"}}), Json::Value(Json::Object{{"value", "1"}})}),
-                 {Feed::text_("value"), Feed::text_("1"), Feed::text_("value"), Feed::text_("1")}},
-        FeedCase{"tradesFeedItsCountThenItems",
-                 feedsOf(Trades{meta, {Trade{"t", {}, {}, "", {}, {}, {}, {}, {}}}, std::nullopt}),
-                 {Feed::text_("v1"), Feed::integer(1500), Feed::text_("sandbox"), Feed::integer(1), Feed::text_("t"),
-                  Feed::byte(0), Feed::byte(0), Feed::byte(1), Feed::text_(""), Feed::byte(0), Feed::byte(0),
-                  Feed::byte(0)}},
-        FeedCase{"notModified",
-                 feedsOf(Components::Responses::NotModified{{"\"e1\"", {}}}),
-                 {Feed::text_("\"e1\""), Feed::text_("private")}},
-        FeedCase{"errorResponse",
-                 feedsOf(Components::Responses::BadRequest{{}, {Problem{"t", "T", 400, {}, {}, "r", {}}}}),
-                 {Feed::text_("private, no-store"), Feed::integer(0), Feed::text_("t"), Feed::text_("T"),
-                  Feed::integer(400), Feed::byte(0), Feed::byte(0), Feed::text_("r"), Feed::byte(0)}}),
+    testing::Values(FeedCase{"meta", feedsOf(meta), {Feed::text_("v1"), Feed::integer(1500), Feed::text_("sandbox")}},
+                    FeedCase{"settingsFeedsItsSingleCase",
+                             feedsOf(Settings{std::nullopt, "2024-01-01", std::nullopt, true, false, {}}),
+                             {Feed::byte(0), Feed::byte(1), Feed::text_("2024-01-01"), Feed::byte(0), Feed::byte(1),
+                              Feed::byte(0), Feed::text_("market")}},
+                    FeedCase{"sessionResponseFeedsItsConstants",
+                             feedsOf(SessionResponse{meta, "a", "r", {}, {}}),
+                             {Feed::text_("v1"), Feed::integer(1500), Feed::text_("sandbox"), Feed::text_("a"),
+                              Feed::text_("r"), Feed::text_("DPoP"), Feed::integer(600)}},
+                    FeedCase{"moneyFigureFeedsBothParts",
+                             feedsOf(MoneyFigure{Json::Value(Json::Object{{"value", "1"}}),
+                                                 Json::Value(Json::Object{{"value", "1"}})}),
+                             {Feed::text_("value"), Feed::text_("1"), Feed::text_("value"), Feed::text_("1")}},
+                    FeedCase{"tradesFeedItsCountThenItems",
+                             feedsOf(Trades{meta, {Trade{"t", {}, {}, "", {}, {}, {}, {}, {}}}, std::nullopt}),
+                             {Feed::text_("v1"), Feed::integer(1500), Feed::text_("sandbox"), Feed::integer(1),
+                              Feed::text_("t"), Feed::byte(0), Feed::byte(0), Feed::byte(1), Feed::text_(""),
+                              Feed::byte(0), Feed::byte(0), Feed::byte(0)}},
+                    FeedCase{"notModified",
+                             feedsOf(Components::Responses::NotModified{{"\"e1\"", {}}}),
+                             {Feed::text_("\"e1\""), Feed::text_("private")}},
+                    FeedCase{"errorResponse",
+                             feedsOf(Components::Responses::BadRequest{{}, {Problem{"t", "T", 400, {}, {}, "r", {}}}}),
+                             {Feed::text_("private, no-store"), Feed::integer(0), Feed::text_("t"), Feed::text_("T"),
+                              Feed::integer(400), Feed::byte(0), Feed::byte(0), Feed::text_("r"), Feed::byte(0)}}),
     TestSupport::CaseName{});
 
 TEST(GeneratedEquality, FollowsTheMembersNotTheirText) {
@@ -111,7 +111,8 @@ TEST(GeneratedEquality, APayoutWithKeysInTwoNormalFormsHashesAlikeAfterARoundTri
     const Json::Value body = WireBodies::with(WireBodies::payouts(), {"items"}, Json::Array{payout});
     const auto payouts = Json::decode<Payouts>(body, &WireBodies::dates());
 
-    const std::string written = Json::write(Json::encode(payouts, &WireBodies::dates()), Json::WriteOptions::sortedKeys);
+    const std::string written =
+        Json::write(Json::encode(payouts, &WireBodies::dates()), Json::WriteOptions::sortedKeys);
     const auto again = decoded<Payouts>(written);
     EXPECT_EQ(again, payouts);
     EXPECT_EQ(Json::hashValue(again), Json::hashValue(payouts));

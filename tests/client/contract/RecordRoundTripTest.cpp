@@ -39,18 +39,17 @@ TEST_P(RecordRoundTrip, WritesWhatItReadAndReadsWhatItWrote) {
 }
 
 // Dropping optional members, or setting them to null, must come back without the key.
-const Json::Value bareSettings =
-    Json::Object{{"includeSales", false}, {"consolidated", true}, {"grouping", "market"}};
+const Json::Value bareSettings = Json::Object{{"includeSales", false}, {"consolidated", true}, {"grouping", "market"}};
 
 INSTANTIATE_TEST_SUITE_P(
     Portfolio, RecordRoundTrip,
     testing::Values(
         RoundTrip{"overview", overview(), reencodeAs<Overview>()},
-        RoundTrip{"overviewWithEmptyLists", with(with(overview(), {"cash"}, Json::Array{}), {"holdings"}, Json::Array{}),
-                  reencodeAs<Overview>()},
+        RoundTrip{"overviewWithEmptyLists",
+                  with(with(overview(), {"cash"}, Json::Array{}), {"holdings"}, Json::Array{}), reencodeAs<Overview>()},
         RoundTrip{"settingsWithoutDates", with(overview(), {"settings"}, bareSettings), reencodeAs<Overview>()},
-        RoundTrip{"settingsDateNull", with(overview(), {"settings", "performanceEnd"}, nullptr),
-                  reencodeAs<Overview>(), without(overview(), {"settings", "performanceEnd"})},
+        RoundTrip{"settingsDateNull", with(overview(), {"settings", "performanceEnd"}, nullptr), reencodeAs<Overview>(),
+                  without(overview(), {"settings", "performanceEnd"})},
         RoundTrip{"settingsDateThatIsNoDate", with(overview(), {"settings", "valuationDate"}, "end of Q1"),
                   reencodeAs<Overview>()},
         RoundTrip{"figuresOfAnyKind",
@@ -85,20 +84,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     DataStatus, RecordRoundTrip,
-    testing::Values(
-        RoundTrip{"dataStatus", dataStatus(), reencodeAs<DataStatus>()},
-        RoundTrip{"emptyLists", with(with(dataStatus(), {"sources"}, Json::Array{}), {"outsideClaim"}, Json::Array{}),
-                  reencodeAs<DataStatus>()},
-        RoundTrip{"countsZeroAndNegative", with(with(dataStatus(), {"heldBack"}, 0), {"excluded"}, -3),
-                  reencodeAs<DataStatus>()},
-        RoundTrip{"countsAtTheIntegerBounds",
-                  with(with(dataStatus(), {"heldBack"}, Json::parse("9007199254740993.0")), {"excluded"},
-                       Json::parse("-92233720368547758.08e2")),
-                  reencodeAs<DataStatus>(),
-                  with(with(dataStatus(), {"heldBack"}, std::int64_t{9007199254740993}), {"excluded"},
-                       std::int64_t{-9223372036854775807 - 1})},
-        RoundTrip{"observedAtNull", with(dataStatus(), {"sources", 0, "observedAt"}, nullptr),
-                  reencodeAs<DataStatus>(), without(dataStatus(), {"sources", 0, "observedAt"})}),
+    testing::Values(RoundTrip{"dataStatus", dataStatus(), reencodeAs<DataStatus>()},
+                    RoundTrip{"emptyLists",
+                              with(with(dataStatus(), {"sources"}, Json::Array{}), {"outsideClaim"}, Json::Array{}),
+                              reencodeAs<DataStatus>()},
+                    RoundTrip{"countsZeroAndNegative", with(with(dataStatus(), {"heldBack"}, 0), {"excluded"}, -3),
+                              reencodeAs<DataStatus>()},
+                    RoundTrip{"countsAtTheIntegerBounds",
+                              with(with(dataStatus(), {"heldBack"}, Json::parse("9007199254740993.0")), {"excluded"},
+                                   Json::parse("-92233720368547758.08e2")),
+                              reencodeAs<DataStatus>(),
+                              with(with(dataStatus(), {"heldBack"}, std::int64_t{9007199254740993}), {"excluded"},
+                                   std::int64_t{-9223372036854775807 - 1})},
+                    RoundTrip{"observedAtNull", with(dataStatus(), {"sources", 0, "observedAt"}, nullptr),
+                              reencodeAs<DataStatus>(), without(dataStatus(), {"sources", 0, "observedAt"})}),
     TestSupport::CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(

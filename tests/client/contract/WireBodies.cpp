@@ -15,18 +15,21 @@ namespace WireBodies {
 
 namespace {
 
-const std::string meta = R"("meta":{"dataVersion":"v42","collectedAt":"2025-03-01T08:30:00.000Z","dataTier":"sandbox"})";
+const std::string meta =
+    R"("meta":{"dataVersion":"v42","collectedAt":"2025-03-01T08:30:00.000Z","dataTier":"sandbox"})";
 
 std::string money(const std::string& amount) {
     return R"({"value":")" + amount + R"(","currency":"EUR","state":"fresh","stateReason":"ok"})";
 }
 
-std::string figure(const std::string& amount) { return R"({"value":")" + amount + R"(","state":"stale","stateReason":"late"})"; }
+std::string figure(const std::string& amount) {
+    return R"({"value":")" + amount + R"(","state":"stale","stateReason":"late"})";
+}
 
 std::string holding(const std::string& id) {
     return R"({"id":")" + id + R"(","label":{"code":"ABC","market":"XAMS","name":"Abc N.V."},"quantity":)" +
-           figure("10") + R"(,"value":)" + money("120.50") + R"(,"price":)" + figure("12.05") +
-           R"(,"totalGain":)" + money("20.50") + R"(,"totalGainPercent":)" + figure("20.5") + "}";
+           figure("10") + R"(,"value":)" + money("120.50") + R"(,"price":)" + figure("12.05") + R"(,"totalGain":)" +
+           money("20.50") + R"(,"totalGainPercent":)" + figure("20.5") + "}";
 }
 
 // Follows `path` but its last step; a missing step is a fault of the test itself.
@@ -55,22 +58,23 @@ const ContractDateTranscoder& dates() {
 }
 
 Json::Value overview() {
-    return Json::parse("{" + meta + R"(,"portfolio":{"id":"p1","name":"Pension","currency":"EUR","accessLost":false},)" +
-                       R"("settings":{"valuationDate":"2025-02-28","performanceStart":"2025-01-01",)" +
-                       R"("performanceEnd":"2025-02-28","includeSales":true,"consolidated":false,"grouping":"market"},)" +
-                       R"("totalValue":)" + money("1000.00") + R"(,"cash":[{"id":"c1","value":)" + money("10.00") +
-                       R"(,"verification":"verified"}],"performance":{"verified":true,"capitalGain":)" + money("1") +
-                       R"(,"capitalGainPercent":)" + figure("2") + R"(,"payoutGain":)" + money("3") +
-                       R"(,"payoutGainPercent":)" + figure("4") + R"(,"currencyGain":)" + money("5") +
-                       R"(,"currencyGainPercent":)" + figure("6") + R"(,"totalGain":)" + money("7") +
-                       R"(,"totalGainPercent":)" + figure("8") + R"(},"holdings":[)" + holding("h1") + "," +
-                       holding("h2") + "," + holding("h3") + "]}");
+    return Json::parse(
+        "{" + meta + R"(,"portfolio":{"id":"p1","name":"Pension","currency":"EUR","accessLost":false},)" +
+        R"("settings":{"valuationDate":"2025-02-28","performanceStart":"2025-01-01",)" +
+        R"("performanceEnd":"2025-02-28","includeSales":true,"consolidated":false,"grouping":"market"},)" +
+        R"("totalValue":)" + money("1000.00") + R"(,"cash":[{"id":"c1","value":)" + money("10.00") +
+        R"(,"verification":"verified"}],"performance":{"verified":true,"capitalGain":)" + money("1") +
+        R"(,"capitalGainPercent":)" + figure("2") + R"(,"payoutGain":)" + money("3") + R"(,"payoutGainPercent":)" +
+        figure("4") + R"(,"currencyGain":)" + money("5") + R"(,"currencyGainPercent":)" + figure("6") +
+        R"(,"totalGain":)" + money("7") + R"(,"totalGainPercent":)" + figure("8") + R"(},"holdings":[)" +
+        holding("h1") + "," + holding("h2") + "," + holding("h3") + "]}");
 }
 
 Json::Value portfolios() {
-    return Json::parse("{" + meta + R"(,"items":[{"id":"p1","name":"Pension","currency":"EUR","accessLost":false,"value":)" +
-                       money("1000.00") + R"(},{"id":"p2","name":"Savings","currency":"USD","accessLost":true,"value":)" +
-                       money("0") + "}]}");
+    return Json::parse(
+        "{" + meta + R"(,"items":[{"id":"p1","name":"Pension","currency":"EUR","accessLost":false,"value":)" +
+        money("1000.00") + R"(},{"id":"p2","name":"Savings","currency":"USD","accessLost":true,"value":)" + money("0") +
+        "}]}");
 }
 
 Json::Value holdingDetail() { return Json::parse("{" + meta + R"(,"holding":)" + holding("h1") + "}"); }
@@ -89,7 +93,8 @@ Json::Value payouts() {
 }
 
 Json::Value dataStatus() {
-    return Json::parse("{" + meta + R"(,"sources":[{"source":"broker","scope":"p1","state":"fresh","stateReason":"ok",)" +
+    return Json::parse("{" + meta +
+                       R"(,"sources":[{"source":"broker","scope":"p1","state":"fresh","stateReason":"ok",)" +
                        R"("observedAt":"2025-03-01T08:00:00.000Z","settingsLabel":"Broker"},{"source":"prices",)" +
                        R"("scope":"all","state":"missing","stateReason":"never seen","settingsLabel":"Prices"}],)" +
                        R"("heldBack":2,"excluded":1,"outsideClaim":[{"scope":"p1","source":"broker",)" +

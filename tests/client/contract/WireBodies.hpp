@@ -15,14 +15,14 @@ namespace WireBodies {
 
 const ContractDateTranscoder& dates();
 
-Json::Value overview();  // one cash entry, three holdings
+Json::Value overview();    // one cash entry, three holdings
 Json::Value portfolios();  // two summaries
 Json::Value holdingDetail();
 Json::Value trades();  // a trade with every member, one with only the required ones, a cursor
 Json::Value payouts();
 Json::Value dataStatus();  // two sources, one outside claim
-Json::Value problem();  // every member present
-Json::Value health();  // every member present
+Json::Value problem();     // every member present
+Json::Value health();      // every member present
 
 // The document with the value at `path` set (added when the last step is a new key).
 [[nodiscard]] Json::Value with(Json::Value document, const Json::CodingPath& path, Json::Value value);

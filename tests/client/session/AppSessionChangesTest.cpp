@@ -62,13 +62,12 @@ TEST_F(Changes, EnrolmentRegistersTheKeyAndStoresTheRecord) {
 
     expectSessionRequest(*transport, "/app/v1/auth/enrol", "client-7", "secret-7", false);
     const auto jwk = DPoPProof::publicJWK(*key);
-    EXPECT_EQ(sentBody(*transport, "enrolDevice"),
-              object({{"code", Json::Value("code-1")},
-                      {"password", Json::Value("enrol password")},
-                      {"publicKey", object({{"crv", Json::Value("P-256")},
-                                            {"kty", Json::Value("EC")},
-                                            {"x", Json::Value(jwk.x)},
-                                            {"y", Json::Value(jwk.y)}})}}));
+    EXPECT_EQ(sentBody(*transport, "enrolDevice"), object({{"code", Json::Value("code-1")},
+                                                           {"password", Json::Value("enrol password")},
+                                                           {"publicKey", object({{"crv", Json::Value("P-256")},
+                                                                                 {"kty", Json::Value("EC")},
+                                                                                 {"x", Json::Value(jwk.x)},
+                                                                                 {"y", Json::Value(jwk.y)}})}}));
 
     const auto stored = storedText("enrolment");
     ASSERT_TRUE(stored);
@@ -135,10 +134,9 @@ TEST_P(SignIn, SendsTheEnrolledDeviceAndKeepsTheChoice) {
     signInWith("acc-1", "ref-1", GetParam().useFaceID);
 
     expectSessionRequest(*transport, "/app/v1/auth/session", "client-1", "gateway-secret", true);
-    EXPECT_EQ(sentBody(*transport, "createSession"),
-              object({{"deviceId", Json::Value("device-1")},
-                      {"password", Json::Value("correct horse")},
-                      {"user", Json::Value("ada")}}));
+    EXPECT_EQ(sentBody(*transport, "createSession"), object({{"deviceId", Json::Value("device-1")},
+                                                             {"password", Json::Value("correct horse")},
+                                                             {"user", Json::Value("ada")}}));
 
     EXPECT_EQ(storedText("faceID"), GetParam().stored);
     EXPECT_FALSE(storedBehindFaceID("faceID"));
@@ -151,10 +149,9 @@ TEST_P(SignIn, SendsTheEnrolledDeviceAndKeepsTheChoice) {
     EXPECT_EQ(authorisations("listPortfolios"), std::vector<std::optional<std::string>>{"DPoP acc-1"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SignIn,
-                         testing::Values(FaceIDChoice{"withoutFaceID", false, "no"},
-                                         FaceIDChoice{"withFaceID", true, "yes"}),
-                         TestSupport::CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Table, SignIn, testing::Values(FaceIDChoice{"withoutFaceID", false, "no"}, FaceIDChoice{"withFaceID", true, "yes"}),
+    TestSupport::CaseName{});
 
 TEST_F(Changes, ASignInRefusedByTheServiceDropsTheHeldTokenAndKeepsTheStoredOnes) {
     signInWith("acc-1", "ref-1");
@@ -329,8 +326,8 @@ TEST_P(LostConnection, FailsTheChangeOfflineAfterOneSend) {
     storeEnrolment();
     storeItem("refreshToken", "ref-1");
     transport->answer(GetParam().operationId, GetParam().answer);
-    transport->failNext(GetParam().operationId,
-                        std::make_exception_ptr(UrlSession::URLError(UrlSession::URLError::Code::networkConnectionLost)));
+    transport->failNext(GetParam().operationId, std::make_exception_ptr(UrlSession::URLError(
+                                                    UrlSession::URLError::Code::networkConnectionLost)));
     EXPECT_EQ(failureOf([&] { GetParam().change(*session); }), ClientFailure::offline);
     EXPECT_EQ(operations(), std::vector<std::string>{GetParam().operationId});
 }

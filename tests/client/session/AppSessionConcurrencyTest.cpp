@@ -143,15 +143,14 @@ TEST_P(TokenGoneDuringTheLoad, TheReadWaitsForTheChangeAndNeverLeavesWithoutItsT
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TokenGoneDuringTheLoad,
-    testing::Values(
-        ChangeMeanwhile{"aRefresh", "refresh", "refreshSession", ServiceAnswers::tokens("acc-2", "ref-2"),
-                        std::nullopt, true, std::nullopt, Tokens{"DPoP acc-2"}},
-        // The read shares the refresh's outcome and sends nothing.
-        ChangeMeanwhile{"aRefusedRefresh", "refresh", "refreshSession", ServiceAnswers::refused(401),
-                        ClientFailure::http(401), true, ClientFailure::http(401), Tokens{}},
-        // A read during a sign-in is busy at once, as one that found no token at its start would be.
-        ChangeMeanwhile{"aSignIn", "signIn", "createSession", ServiceAnswers::tokens("acc-2", "ref-2"),
-                        std::nullopt, false, ClientFailure::busy, Tokens{}}),
+    testing::Values(ChangeMeanwhile{"aRefresh", "refresh", "refreshSession", ServiceAnswers::tokens("acc-2", "ref-2"),
+                                    std::nullopt, true, std::nullopt, Tokens{"DPoP acc-2"}},
+                    // The read shares the refresh's outcome and sends nothing.
+                    ChangeMeanwhile{"aRefusedRefresh", "refresh", "refreshSession", ServiceAnswers::refused(401),
+                                    ClientFailure::http(401), true, ClientFailure::http(401), Tokens{}},
+                    // A read during a sign-in is busy at once, as one that found no token at its start would be.
+                    ChangeMeanwhile{"aSignIn", "signIn", "createSession", ServiceAnswers::tokens("acc-2", "ref-2"),
+                                    std::nullopt, false, ClientFailure::busy, Tokens{}}),
     TestSupport::CaseName{});
 
 // ---- The busy rule ----
@@ -212,15 +211,26 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BusyRule,
     testing::Values(
         // The sign-in has dropped the token, so a read needs a refresh, which is busy too.
-        HeldChange{"duringASignIn", "createSession", ServiceAnswers::tokens("acc-2", "ref-2"), "signIn",
-                   {{"enrol", busy}, {"signIn", busy}, {"refresh", busy}, {"read", busy}, {"signOut", busy}}, "ref-2"},
+        HeldChange{"duringASignIn",
+                   "createSession",
+                   ServiceAnswers::tokens("acc-2", "ref-2"),
+                   "signIn",
+                   {{"enrol", busy}, {"signIn", busy}, {"refresh", busy}, {"read", busy}, {"signOut", busy}},
+                   "ref-2"},
         // An enrolment keeps the token, and a read goes ahead with it.
-        HeldChange{"duringAnEnrolment", "enrolDevice", ServiceAnswers::enrolled("device-2"), "enrol",
+        HeldChange{"duringAnEnrolment",
+                   "enrolDevice",
+                   ServiceAnswers::enrolled("device-2"),
+                   "enrol",
                    {{"enrol", busy}, {"signIn", busy}, {"refresh", busy}, {"read", std::nullopt}, {"signOut", busy}},
                    "ref-1"},
         // Refreshes and reads would join the running refresh; the other changes are refused.
-        HeldChange{"duringARefresh", "refreshSession", ServiceAnswers::tokens("acc-2", "ref-2"), "refresh",
-                   {{"enrol", busy}, {"signIn", busy}, {"signOut", busy}}, "ref-2"}),
+        HeldChange{"duringARefresh",
+                   "refreshSession",
+                   ServiceAnswers::tokens("acc-2", "ref-2"),
+                   "refresh",
+                   {{"enrol", busy}, {"signIn", busy}, {"signOut", busy}},
+                   "ref-2"}),
     TestSupport::CaseName{});
 
 // ---- Cancellation ----

@@ -132,13 +132,13 @@ using Code = UrlSession::URLError::Code;
 // before any answer came is worth one more try.
 INSTANTIATE_TEST_SUITE_P(
     Table, LoadFailures,
-    testing::Values(LoadFailure{"twoLostConnections", {Code::networkConnectionLost, Code::networkConnectionLost},
-                                ClientFailure::offline},
-                    LoadFailure{"lostThenCancelled", {Code::networkConnectionLost, Code::cancelled},
-                                ClientFailure::cancelled},
-                    LoadFailure{"timedOut", {Code::timedOut}, ClientFailure::offline},
-                    LoadFailure{"cannotConnect", {Code::cannotConnectToHost}, ClientFailure::offline},
-                    LoadFailure{"cancelled", {Code::cancelled}, ClientFailure::cancelled}),
+    testing::Values(
+        LoadFailure{
+            "twoLostConnections", {Code::networkConnectionLost, Code::networkConnectionLost}, ClientFailure::offline},
+        LoadFailure{"lostThenCancelled", {Code::networkConnectionLost, Code::cancelled}, ClientFailure::cancelled},
+        LoadFailure{"timedOut", {Code::timedOut}, ClientFailure::offline},
+        LoadFailure{"cannotConnect", {Code::cannotConnectToHost}, ClientFailure::offline},
+        LoadFailure{"cancelled", {Code::cancelled}, ClientFailure::cancelled}),
     TestSupport::CaseName{});
 
 struct Moment {
@@ -165,10 +165,10 @@ TEST_P(TokenExpiry, ATokenIsUsedUpToButNotAtSixHundredSeconds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TokenExpiry,
-    testing::Values(Moment{"justBefore", std::chrono::milliseconds(599'999), {"listPortfolios"}, "DPoP acc-1"},
-                    Moment{"atTheEnd", std::chrono::milliseconds(600'000), {"refreshSession", "listPortfolios"},
-                           "DPoP acc-2"},
-                    Moment{"after", std::chrono::hours(5), {"refreshSession", "listPortfolios"}, "DPoP acc-2"}),
+    testing::Values(
+        Moment{"justBefore", std::chrono::milliseconds(599'999), {"listPortfolios"}, "DPoP acc-1"},
+        Moment{"atTheEnd", std::chrono::milliseconds(600'000), {"refreshSession", "listPortfolios"}, "DPoP acc-2"},
+        Moment{"after", std::chrono::hours(5), {"refreshSession", "listPortfolios"}, "DPoP acc-2"}),
     TestSupport::CaseName{});
 
 TEST_F(Reads, EveryReadLoadsTheEnrolmentEvenWithAValidToken) {
@@ -200,17 +200,18 @@ TEST_P(ReadFailures, AreClientFailuresAndSetOffNoRefresh) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReadFailures,
-    testing::Values(
-        ReadFailure{"unauthorized", ServiceAnswers::refused(401), ClientFailure::http(401)},
-        ReadFailure{"notModified", ServiceAnswers::refused(304), ClientFailure::http(304)},
-        ReadFailure{"otherTier", ServiceAnswers::read(ServiceAnswers::withMeta(R"(,"items":[])", "synthetic")),
-                    ClientFailure::wrongTier},
-        ReadFailure{"bodyOfAnotherRecord", ServiceAnswers::read(ServiceAnswers::dataStatusBody(1)),
-                    ClientFailure::invalidResponse},
-        ReadFailure{"noValidator",
-                    {200, {{"Cache-Control", "private"}, {"Content-Type", "application/json"}},
-                     ServiceAnswers::portfoliosBody()},
-                    ClientFailure::invalidResponse}),
+    testing::Values(ReadFailure{"unauthorized", ServiceAnswers::refused(401), ClientFailure::http(401)},
+                    ReadFailure{"notModified", ServiceAnswers::refused(304), ClientFailure::http(304)},
+                    ReadFailure{"otherTier",
+                                ServiceAnswers::read(ServiceAnswers::withMeta(R"(,"items":[])", "synthetic")),
+                                ClientFailure::wrongTier},
+                    ReadFailure{"bodyOfAnotherRecord", ServiceAnswers::read(ServiceAnswers::dataStatusBody(1)),
+                                ClientFailure::invalidResponse},
+                    ReadFailure{"noValidator",
+                                {200,
+                                 {{"Cache-Control", "private"}, {"Content-Type", "application/json"}},
+                                 ServiceAnswers::portfoliosBody()},
+                                ClientFailure::invalidResponse}),
     TestSupport::CaseName{});
 
 }  // namespace

@@ -43,8 +43,8 @@ class ServerURL : public testing::TestWithParam<ServerCase> {};
 
 TEST_P(ServerURL, IsAcceptedOnlyUnderItsTiersRules) {
     const ServerCase& server = GetParam();
-    expectConfiguration([&] { return ClientConfiguration(url(server.url), server.tier); }, server.accepted,
-                        server.url, server.tier);
+    expectConfiguration([&] { return ClientConfiguration(url(server.url), server.tier); }, server.accepted, server.url,
+                        server.tier);
 }
 
 constexpr DataTier sandbox = DataTier::sandbox;
@@ -123,9 +123,8 @@ class SameServerURLs : public testing::TestWithParam<SameServerCase> {};
 
 TEST_P(SameServerURLs, MustNameOneServerAndPassBothRules) {
     const SameServerCase& server = GetParam();
-    expectConfiguration(
-        [&] { return ClientConfiguration(url(server.baseURL), url(server.sameServerAs), server.tier); },
-        server.accepted, server.baseURL, server.tier);
+    expectConfiguration([&] { return ClientConfiguration(url(server.baseURL), url(server.sameServerAs), server.tier); },
+                        server.accepted, server.baseURL, server.tier);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,8 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         SameServerCase{"SecondHasPath", "https://api.example.com", "https://api.example.com/x", sandbox, false},
         SameServerCase{"SyntheticLocal", "https://localhost:8443", "https://LOCALHOST:8443", synthetic, true},
         // Both pass the sandbox rules, but the base is no local host: the synthetic tier refuses it.
-        SameServerCase{"SyntheticPublicHost", "https://api.example.com", "https://api.example.com", synthetic,
-                       false},
+        SameServerCase{"SyntheticPublicHost", "https://api.example.com", "https://api.example.com", synthetic, false},
         SameServerCase{"SyntheticHttp", "http://localhost", "http://localhost", synthetic, false}),
     TestSupport::CaseName{});
 

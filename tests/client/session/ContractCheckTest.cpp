@@ -41,7 +41,8 @@ Json::Object figure(const std::string& patch = "{}", const std::vector<std::stri
 // A keyed payout row, changed in the same way.
 Json::Object payout(const std::string& patch = "{}", const std::vector<std::string>& removed = {}) {
     return patched(R"({"id":"p1","keyed":true,"setPosition":null,"paidOn":null,"symbol":"ABC","market":"",)"
-                   R"("amount":)" + moneyFigure + "}",
+                   R"("amount":)" +
+                       moneyFigure + "}",
                    patch, removed);
 }
 
@@ -91,21 +92,21 @@ INSTANTIATE_TEST_SUITE_P(
         FigureCase{"QuantityWithoutCurrency", "quantity", "getHolding", figure("{}", noCurrency), true},
         FigureCase{"PercentWithCurrency", "totalGainPercent", "getPortfolio", figure(), false},
         FigureCase{"PercentWithoutCurrency", "totalGainPercent", "getPortfolio", figure("{}", noCurrency), true},
-        FigureCase{"PercentWithNullCurrency", "capitalGainPercent", "getPortfolio",
-                   figure(R"({"currency":null})"), false},
+        FigureCase{"PercentWithNullCurrency", "capitalGainPercent", "getPortfolio", figure(R"({"currency":null})"),
+                   false},
         FigureCase{"TradePriceWithCurrency", "price", "listTrades", figure(), false},
         FigureCase{"TradeValueWithCurrency", "value", "listTrades", figure(), false},
         FigureCase{"TradeValueWithoutCurrency", "value", "listTrades", figure("{}", noCurrency), true},
         FigureCase{"MissingWithoutValue", "totalValue", "getPortfolio",
                    figure(R"({"state":"missing","value":null})", noCurrency), true},
-        FigureCase{"MissingWithValue", "totalValue", "getPortfolio",
-                   figure(R"({"state":"missing"})", noCurrency), false},
+        FigureCase{"MissingWithValue", "totalValue", "getPortfolio", figure(R"({"state":"missing"})", noCurrency),
+                   false},
         FigureCase{"WithheldStale", "totalGain", "getPortfolio",
                    figure(R"({"state":"stale","stateReason":"outside_claim","value":null})"), true},
         FigureCase{"WithheldFreshWithoutCurrency", "totalGain", "getPortfolio",
                    figure(R"({"stateReason":"outside_claim","value":null})", noCurrency), true},
-        FigureCase{"WithheldWithValue", "totalGain", "getPortfolio",
-                   figure(R"({"stateReason":"outside_claim"})"), false},
+        FigureCase{"WithheldWithValue", "totalGain", "getPortfolio", figure(R"({"stateReason":"outside_claim"})"),
+                   false},
         FigureCase{"FreshWithoutValue", "totalValue", "getPortfolio", figure(R"({"value":null})"), false},
         FigureCase{"ValueZero", "value", "listPortfolios", figure(R"({"value":"0"})"), true},
         FigureCase{"ValueMinusZero", "value", "listPortfolios", figure(R"({"value":"-0"})"), true},
@@ -136,8 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                    figure(R"({"observedAt":"2024-05-01T12:34:56.789Z"})"), true},
         FigureCase{"ObservedWithoutFraction", "value", "listPortfolios",
                    figure(R"({"observedAt":"2024-05-01T14:34:56+02:00"})"), true},
-        FigureCase{"ObservedDateOnly", "value", "listPortfolios", figure(R"({"observedAt":"2024-05-01"})"),
-                   false},
+        FigureCase{"ObservedDateOnly", "value", "listPortfolios", figure(R"({"observedAt":"2024-05-01"})"), false},
         FigureCase{"ObservedAsNumber", "value", "listPortfolios", figure(R"({"observedAt":1714566896})"), false},
         FigureCase{"ObservedAfterYear9999InUtc", "value", "listPortfolios",
                    figure(R"({"observedAt":"9999-12-31T23:59:59-23:59"})"), false},
@@ -169,8 +169,7 @@ TEST_P(PayoutContract, HoldsEveryKeyedRecord) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PayoutContract,
     testing::Values(
-        PayoutCase{"Keyed", payout(), true},
-        PayoutCase{"KeyedEmptyId", payout(R"({"id":""})"), false},
+        PayoutCase{"Keyed", payout(), true}, PayoutCase{"KeyedEmptyId", payout(R"({"id":""})"), false},
         PayoutCase{"KeyedNullId", payout(R"({"id":null})"), false},
         PayoutCase{"KeyedWithPosition", payout(R"({"setPosition":1})"), false},
         PayoutCase{"Unkeyed", payout("{" UNKEYED R"(,"paidOn":"2024-05-01","symbol":null,"market":"X"})"), true},
@@ -220,19 +219,19 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"MixedArraySkipped", R"({"holdings":[{"value":)" BROKEN_FIGURE R"(},"text"]})", true},
         WalkCase{"ArrayWithNullSkipped", R"({"holdings":[null,{"value":)" BROKEN_FIGURE "}]}", true},
         WalkCase{"ArrayOfArraysSkipped", R"({"holdings":[[{"value":)" BROKEN_FIGURE "}]]}", true},
-        WalkCase{"EmptyArray", R"({"holdings":[]})", true},
-        WalkCase{"KeyedAtTop", R"({"keyed":true})", false},
+        WalkCase{"EmptyArray", R"({"holdings":[]})", true}, WalkCase{"KeyedAtTop", R"({"keyed":true})", false},
         WalkCase{"KeyedDeepInside", R"({"a":{"b":[{"c":{"keyed":"yes"}}]}})", false},
         WalkCase{"KeyedInsideSkippedArray", R"({"a":[{"keyed":"yes"},1]})", true},
-        WalkCase{"Overview",
-                 R"({"meta":{"dataVersion":"v1","collectedAt":"2024-05-01T12:00:00Z","dataTier":"sandbox"},)"
-                 R"("portfolio":{"id":"p","name":"Main","currency":"EUR","accessLost":false},)"
-                 R"("cash":[{"id":"c1","verification":"verified","value":{"value":"10.00","currency":"EUR",)"
-                 R"("state":"stale","stateReason":"late_feed","source":"bank","observedAt":"2024-05-01T11:00:00Z"}}],)"
-                 R"("holdings":[{"id":"h1","label":{"code":"X","market":"M","name":"N"},)"
-                 R"("quantity":{"value":"3","state":"fresh","stateReason":"reported","source":null,"observedAt":null},)"
-                 R"("price":{"value":null,"state":"missing","stateReason":"no_quote","source":null,"observedAt":null}}]})",
-                 true}),
+        WalkCase{
+            "Overview",
+            R"({"meta":{"dataVersion":"v1","collectedAt":"2024-05-01T12:00:00Z","dataTier":"sandbox"},)"
+            R"("portfolio":{"id":"p","name":"Main","currency":"EUR","accessLost":false},)"
+            R"("cash":[{"id":"c1","verification":"verified","value":{"value":"10.00","currency":"EUR",)"
+            R"("state":"stale","stateReason":"late_feed","source":"bank","observedAt":"2024-05-01T11:00:00Z"}}],)"
+            R"("holdings":[{"id":"h1","label":{"code":"X","market":"M","name":"N"},)"
+            R"("quantity":{"value":"3","state":"fresh","stateReason":"reported","source":null,"observedAt":null},)"
+            R"("price":{"value":null,"state":"missing","stateReason":"no_quote","source":null,"observedAt":null}}]})",
+            true}),
     TestSupport::CaseName{});
 
 #undef BROKEN_FIGURE

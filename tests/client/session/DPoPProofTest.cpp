@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
 
 #include <memory>
 #include <thread>
@@ -35,13 +35,9 @@ Url::URL url(std::string_view text) {
     return *parsed;
 }
 
-std::string claimsOf(const std::string& proof) {
-    return base64urlDecoded(proofParts(proof).at(1));
-}
+std::string claimsOf(const std::string& proof) { return base64urlDecoded(proofParts(proof).at(1)); }
 
-std::string jwkText() {
-    return Json::write(Json::encode(DPoPProof::publicJWK(key)), Json::WriteOptions::sortedKeys);
-}
+std::string jwkText() { return Json::write(Json::encode(DPoPProof::publicJWK(key)), Json::WriteOptions::sortedKeys); }
 
 TEST(DPoPProof, HeaderIsTheFixedCompactJWS) {
     const auto jwk = DPoPProof::publicJWK(key);
@@ -63,8 +59,8 @@ TEST(DPoPProof, ClaimsAreCompactWithSortedKeysAndTheTokenHashFirst) {
     EXPECT_EQ(claimsOf(DPoPProof::makeProof(key, "GET", target, std::nullopt, someTime, "J-1")),
               R"({"htm":"GET","htu":"https://h.example/app/v1/portfolios","iat":1700000000,"jti":"J-1"})");
     // RFC 9449's example token and its hash.
-    EXPECT_EQ(claimsOf(DPoPProof::makeProof(key, "GET", target, std::string("Kz~8mXK1EalYznwH-LC-1fBAo.4Ljp~zsPE_NeO.gxU"),
-                                            someTime, "J-2")),
+    EXPECT_EQ(claimsOf(DPoPProof::makeProof(
+                  key, "GET", target, std::string("Kz~8mXK1EalYznwH-LC-1fBAo.4Ljp~zsPE_NeO.gxU"), someTime, "J-2")),
               R"({"ath":"fUHyO2r2Z3DZ53EsNrWBb0xWXoaNy59IiKCAqksmQEo","htm":"GET",)"
               R"("htu":"https://h.example/app/v1/portfolios","iat":1700000000,"jti":"J-2"})");
 }
@@ -89,7 +85,8 @@ struct Target {
 class ProofTarget : public testing::TestWithParam<Target> {};
 
 TEST_P(ProofTarget, DropsOnlyQueryAndFragment) {
-    const std::string claims = claimsOf(DPoPProof::makeProof(key, "GET", url(GetParam().url), std::nullopt, someTime, "J"));
+    const std::string claims =
+        claimsOf(DPoPProof::makeProof(key, "GET", url(GetParam().url), std::nullopt, someTime, "J"));
     const Json::Value parsed = Json::parse(claims);
     EXPECT_EQ(*parsed.ifObject()->find("htu")->ifString(), GetParam().htu);
     EXPECT_NE(claims.find(GetParam().htu), std::string::npos) << "\"/\" escaped: " << claims;
@@ -124,8 +121,7 @@ TEST_P(ProofIssuedAt, CutsTheFractionOff) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ProofIssuedAt,
                          testing::Values(IssuedAt{"ninetyAndThreeQuarters", 90'750ms, 90},
-                                         IssuedAt{"justBelowOne", 999ms, 0},
-                                         IssuedAt{"wholeSecond", 1'000ms, 1},
+                                         IssuedAt{"justBelowOne", 999ms, 0}, IssuedAt{"wholeSecond", 1'000ms, 1},
                                          IssuedAt{"beforeEpochTowardZero", -1'500ms, -1}),
                          TestSupport::CaseName{});
 
@@ -226,9 +222,9 @@ TEST(DPoPProofSigner, ProofsMadeOnManyThreadsAtOnceAllVerifyWithJwcrypto) {
                     const Request& request = requests[static_cast<std::size_t>(thread + i) % requests.size()];
                     const Time::Instant when = someTime + std::chrono::seconds(i);
                     const std::string jti = "J" + std::to_string(thread) + "-" + std::to_string(i);
-                    made[static_cast<std::size_t>(thread)].push_back(verificationCase(
-                        signer.proof(request.method, url(request.url), request.accessToken, when, jti), request, when,
-                        jti, jwk));
+                    made[static_cast<std::size_t>(thread)].push_back(
+                        verificationCase(signer.proof(request.method, url(request.url), request.accessToken, when, jti),
+                                         request, when, jti, jwk));
                 }
             });
         }

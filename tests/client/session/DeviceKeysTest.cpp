@@ -66,7 +66,8 @@ protected:
     KeychainCredentials credentials{"tallowmar.test", backend, TestSupport::FakeBiometrics::faceID()};
     FakeKeyFactory keys;
 
-    [[nodiscard]] std::vector<MemoryBackend::Call> calls(std::initializer_list<std::pair<Operation, const char*>> list) const {
+    [[nodiscard]] std::vector<MemoryBackend::Call> calls(
+        std::initializer_list<std::pair<Operation, const char*>> list) const {
         std::vector<MemoryBackend::Call> expected;
         for (const auto& [operation, account] : list) {
             expected.push_back({operation, credentials.baseQuery(account)});
@@ -97,7 +98,8 @@ TEST_F(DeviceKeysLoad, CreatesAndStoresTheKeyOnceThenRestoresTheSameKey) {
     backend->clearCalls();
     KeychainCredentials later("tallowmar.test", backend, TestSupport::FakeBiometrics::faceID());
     const auto second = DeviceKeys::load(later, keys);
-    EXPECT_EQ(backend->calls(), calls({{Operation::copyMatching, "syntheticKey"}, {Operation::copyMatching, "enclaveKey"}}));
+    EXPECT_EQ(backend->calls(),
+              calls({{Operation::copyMatching, "syntheticKey"}, {Operation::copyMatching, "enclaveKey"}}));
     EXPECT_EQ(second->publicKey(), first->publicKey());
     EXPECT_EQ(keys.created, 1);
     EXPECT_EQ(keys.restored, 1);
@@ -181,9 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LoadFailure{"syntheticKeyBesideAValidKey", storing({{"syntheticKey", {}}, {"enclaveKey", validKey}}),
                     failsWith(ClientFailure::secureEnclaveUnavailable), validKey, 0},
-        LoadFailure{"syntheticKeyAlone", storing({{"syntheticKey", {'x'}}}), failsWith(ClientFailure::secureEnclaveUnavailable),
-                    std::nullopt, 0},
-        LoadFailure{"noKeyHardware", [](MemoryBackend&, KeychainCredentials&, FakeKeyFactory& keys) { keys.available = false; },
+        LoadFailure{"syntheticKeyAlone", storing({{"syntheticKey", {'x'}}}),
+                    failsWith(ClientFailure::secureEnclaveUnavailable), std::nullopt, 0},
+        LoadFailure{"noKeyHardware",
+                    [](MemoryBackend&, KeychainCredentials&, FakeKeyFactory& keys) { keys.available = false; },
                     failsWith(ClientFailure::secureEnclaveUnavailable), std::nullopt, 0},
         LoadFailure{"corruptStoredKey", storing({{"enclaveKey", corruptKey}}),
                     failsWithKeyError(Enclave::KeyError::Kind::invalidDataRepresentation), corruptKey, 0},

@@ -22,9 +22,7 @@ using Keychain::Status;
 using Operation = MemoryBackend::Operation;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes bytes(std::string_view text) {
-    return {text.begin(), text.end()};
-}
+Bytes bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
 template <class Action>
 void expectFailure(const ClientFailure& expected, Action action) {
@@ -55,9 +53,9 @@ protected:
 
     // A store of this machine's biometrics; the service name is this test's own.
     [[nodiscard]] KeychainCredentials store(const std::string& suffix = "") const {
-        return KeychainCredentials(
-            std::string("tallowmar.test.") + testing::UnitTest::GetInstance()->current_test_info()->name() + suffix,
-            backend, std::make_shared<LocalAuth::DeviceContextFactory>());
+        return KeychainCredentials(std::string("tallowmar.test.") +
+                                       testing::UnitTest::GetInstance()->current_test_info()->name() + suffix,
+                                   backend, std::make_shared<LocalAuth::DeviceContextFactory>());
     }
 
     std::shared_ptr<Keychain::Backend> backend;
@@ -138,8 +136,9 @@ TEST_P(StoreRules, ServesSeveralThreadsAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Backends, StoreRules,
-    testing::Values(BackendKind{"memory", [] { return std::make_shared<MemoryBackend>(); }, false},
-                    BackendKind{"secretService", [] { return std::make_shared<Keychain::SecretServiceBackend>(); }, true}),
+    testing::Values(
+        BackendKind{"memory", [] { return std::make_shared<MemoryBackend>(); }, false},
+        BackendKind{"secretService", [] { return std::make_shared<Keychain::SecretServiceBackend>(); }, true}),
     TestSupport::CaseName{});
 
 // ---- How keyring outcomes become store outcomes (failures injected in memory) ----
@@ -166,11 +165,11 @@ protected:
 struct Outcome {
     const char* name;
     const char* account;
-    bool existing;                                  // "old" is stored before the action
+    bool existing;  // "old" is stored before the action
     std::function<void(MemoryBackend&)> inject;
     std::function<void(KeychainCredentials&)> action;
-    std::vector<Operation> calls;                   // what reaches the keyring
-    std::optional<std::string> afterwards;          // the bytes under the account then
+    std::vector<Operation> calls;           // what reaches the keyring
+    std::optional<std::string> afterwards;  // the bytes under the account then
 };
 
 class StoreFailures : public MemoryStore, public testing::WithParamInterface<Outcome> {};
@@ -185,8 +184,7 @@ TEST_P(StoreFailures, AreCredentialStoreFailures) {
     expectFailure(ClientFailure::credentialStore, [&] { outcome.action(credentials); });
     EXPECT_EQ(operations(), outcome.calls);
     backend->clearInjections();
-    EXPECT_EQ(stored(outcome.account),
-              outcome.afterwards ? std::optional(bytes(*outcome.afterwards)) : std::nullopt);
+    EXPECT_EQ(stored(outcome.account), outcome.afterwards ? std::optional(bytes(*outcome.afterwards)) : std::nullopt);
 }
 
 auto copyAnswers(const Keychain::CopyResult& result) {
@@ -195,42 +193,91 @@ auto copyAnswers(const Keychain::CopyResult& result) {
 auto failing(Operation operation, const char* account, Status status) {
     return [=](MemoryBackend& backend) { backend.failOperation(operation, account, status); };
 }
-void readToken(KeychainCredentials& store) {
-    (void)store.read("refreshToken");
-}
+void readToken(KeychainCredentials& store) { (void)store.read("refreshToken"); }
 auto writeNew(const char* account) {
     return [account](KeychainCredentials& store) { store.write(bytes("new"), account, false); };
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StoreFailures,
-    testing::Values(
-        Outcome{"readSuccessWithoutData", "refreshToken", true, copyAnswers({Status::success, std::nullopt}), readToken,
-                {Operation::copyMatching}, "old"},
-        Outcome{"readSuccessWithAttributes", "refreshToken", true,
-                copyAnswers({Status::success, Keychain::CopiedValue(Keychain::ItemKey{})}), readToken,
-                {Operation::copyMatching}, "old"},
-        Outcome{"readLocked", "refreshToken", true, failing(Operation::copyMatching, "refreshToken", Status::locked),
-                readToken, {Operation::copyMatching}, "old"},
-        Outcome{"readPromptCancelled", "refreshToken", true,
-                failing(Operation::copyMatching, "refreshToken", Status::userCancelled), readToken,
-                {Operation::copyMatching}, "old"},
-        Outcome{"readOfMissingItemInLockedKeyring", "refreshToken", false,
-                failing(Operation::copyMatching, "refreshToken", Status::locked), readToken, {Operation::copyMatching},
-                std::nullopt},
-        Outcome{"deleteFails", "refreshToken", true, failing(Operation::remove, "refreshToken", Status::unavailable),
-                [](KeychainCredentials& store) { store.remove("refreshToken"); }, {Operation::remove}, "old"},
-        Outcome{"enrolmentUpdateFails", "enrolment", true, failing(Operation::update, "enrolment", Status::locked),
-                writeNew("enrolment"), {Operation::update}, "old"},
-        Outcome{"enrolmentAddFails", "enrolment", false, failing(Operation::add, "enrolment", Status::failed),
-                writeNew("enrolment"), {Operation::update, Operation::add}, std::nullopt},
-        Outcome{"oldItemDeleteFails", "refreshToken", true, failing(Operation::remove, "refreshToken", Status::failed),
-                writeNew("refreshToken"), {Operation::remove}, "old"},
-        // The old item is already gone when the add fails: nothing remains under the account.
-        Outcome{"addFailsAfterDelete", "refreshToken", true, failing(Operation::add, "refreshToken", Status::failed),
-                writeNew("refreshToken"), {Operation::remove, Operation::add}, std::nullopt},
-        Outcome{"addFindsDuplicate", "faceID", false, failing(Operation::add, "faceID", Status::duplicateItem),
-                writeNew("faceID"), {Operation::remove, Operation::add}, std::nullopt}),
+    testing::Values(Outcome{"readSuccessWithoutData",
+                            "refreshToken",
+                            true,
+                            copyAnswers({Status::success, std::nullopt}),
+                            readToken,
+                            {Operation::copyMatching},
+                            "old"},
+                    Outcome{"readSuccessWithAttributes",
+                            "refreshToken",
+                            true,
+                            copyAnswers({Status::success, Keychain::CopiedValue(Keychain::ItemKey{})}),
+                            readToken,
+                            {Operation::copyMatching},
+                            "old"},
+                    Outcome{"readLocked",
+                            "refreshToken",
+                            true,
+                            failing(Operation::copyMatching, "refreshToken", Status::locked),
+                            readToken,
+                            {Operation::copyMatching},
+                            "old"},
+                    Outcome{"readPromptCancelled",
+                            "refreshToken",
+                            true,
+                            failing(Operation::copyMatching, "refreshToken", Status::userCancelled),
+                            readToken,
+                            {Operation::copyMatching},
+                            "old"},
+                    Outcome{"readOfMissingItemInLockedKeyring",
+                            "refreshToken",
+                            false,
+                            failing(Operation::copyMatching, "refreshToken", Status::locked),
+                            readToken,
+                            {Operation::copyMatching},
+                            std::nullopt},
+                    Outcome{"deleteFails",
+                            "refreshToken",
+                            true,
+                            failing(Operation::remove, "refreshToken", Status::unavailable),
+                            [](KeychainCredentials& store) { store.remove("refreshToken"); },
+                            {Operation::remove},
+                            "old"},
+                    Outcome{"enrolmentUpdateFails",
+                            "enrolment",
+                            true,
+                            failing(Operation::update, "enrolment", Status::locked),
+                            writeNew("enrolment"),
+                            {Operation::update},
+                            "old"},
+                    Outcome{"enrolmentAddFails",
+                            "enrolment",
+                            false,
+                            failing(Operation::add, "enrolment", Status::failed),
+                            writeNew("enrolment"),
+                            {Operation::update, Operation::add},
+                            std::nullopt},
+                    Outcome{"oldItemDeleteFails",
+                            "refreshToken",
+                            true,
+                            failing(Operation::remove, "refreshToken", Status::failed),
+                            writeNew("refreshToken"),
+                            {Operation::remove},
+                            "old"},
+                    // The old item is already gone when the add fails: nothing remains under the account.
+                    Outcome{"addFailsAfterDelete",
+                            "refreshToken",
+                            true,
+                            failing(Operation::add, "refreshToken", Status::failed),
+                            writeNew("refreshToken"),
+                            {Operation::remove, Operation::add},
+                            std::nullopt},
+                    Outcome{"addFindsDuplicate",
+                            "faceID",
+                            false,
+                            failing(Operation::add, "faceID", Status::duplicateItem),
+                            writeNew("faceID"),
+                            {Operation::remove, Operation::add},
+                            std::nullopt}),
     TestSupport::CaseName{});
 
 TEST_F(MemoryStore, EveryOperationStartsFromTheFourBaseAttributes) {
@@ -306,8 +353,9 @@ class FaceIDRefusal : public testing::TestWithParam<Biometrics> {};
 
 TEST_P(FaceIDRefusal, ComesBeforeAnyKeyringCall) {
     const auto backend = std::make_shared<MemoryBackend>();
-    KeychainCredentials credentials("tallowmar.test", backend,
-                                    std::make_shared<TestSupport::FakeBiometrics>(GetParam().canEvaluate, GetParam().type));
+    KeychainCredentials credentials(
+        "tallowmar.test", backend,
+        std::make_shared<TestSupport::FakeBiometrics>(GetParam().canEvaluate, GetParam().type));
     // Asking beforehand gives the write's answer without touching the keyring.
     EXPECT_FALSE(credentials.canRequireBiometry());
     EXPECT_TRUE(backend->calls().empty());
@@ -388,22 +436,21 @@ void deleteToken(KeychainCredentials& store) { store.remove("refreshToken"); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Overlaps,
-    testing::Values(
-        Overlap{"twoReads", readToken, Operation::copyMatching, readToken, Operation::copyMatching, "refreshToken",
-                true},
-        Overlap{"aWriteAndAReadOfAnotherAccount", writeNew("refreshToken"), Operation::remove, readFaceID,
-                Operation::copyMatching, "faceID", true},
-        Overlap{"writesOfTwoAccounts", writeNew("refreshToken"), Operation::remove, writeNew("faceID"),
-                Operation::remove, "faceID", true},
-        Overlap{"twoWrites", writeNew("refreshToken"), Operation::remove, writeNew("refreshToken"), Operation::remove,
-                "refreshToken", false},
-        // A read between the write's delete and its add would find no item.
-        Overlap{"aWriteAndARead", writeNew("refreshToken"), Operation::remove, readToken, Operation::copyMatching,
-                "refreshToken", false},
-        Overlap{"aWriteAndADelete", writeNew("refreshToken"), Operation::remove, deleteToken, Operation::remove,
-                "refreshToken", false},
-        Overlap{"aReadAndAWrite", readToken, Operation::copyMatching, writeNew("refreshToken"), Operation::remove,
-                "refreshToken", false}),
+    testing::Values(Overlap{"twoReads", readToken, Operation::copyMatching, readToken, Operation::copyMatching,
+                            "refreshToken", true},
+                    Overlap{"aWriteAndAReadOfAnotherAccount", writeNew("refreshToken"), Operation::remove, readFaceID,
+                            Operation::copyMatching, "faceID", true},
+                    Overlap{"writesOfTwoAccounts", writeNew("refreshToken"), Operation::remove, writeNew("faceID"),
+                            Operation::remove, "faceID", true},
+                    Overlap{"twoWrites", writeNew("refreshToken"), Operation::remove, writeNew("refreshToken"),
+                            Operation::remove, "refreshToken", false},
+                    // A read between the write's delete and its add would find no item.
+                    Overlap{"aWriteAndARead", writeNew("refreshToken"), Operation::remove, readToken,
+                            Operation::copyMatching, "refreshToken", false},
+                    Overlap{"aWriteAndADelete", writeNew("refreshToken"), Operation::remove, deleteToken,
+                            Operation::remove, "refreshToken", false},
+                    Overlap{"aReadAndAWrite", readToken, Operation::copyMatching, writeNew("refreshToken"),
+                            Operation::remove, "refreshToken", false}),
     TestSupport::CaseName{});
 
 }  // namespace

@@ -60,15 +60,14 @@ protected:
     ResponseWithBody run(RequestBoundary& middleware, std::string_view operationId, int status,
                          std::optional<std::string> body, HTTPRequest request = defaultRequest(),
                          std::string_view baseURL = "https://svc.example") {
-        return middleware.intercept(
-            std::move(request), std::nullopt, *Url::URL::parse(baseURL), operationId, {},
-            [&](HTTPRequest sent, const std::optional<HTTPBody>&, const Url::URL&) {
-                exchange.sent = std::move(sent);
-                ++exchange.calls;
-                ResponseWithBody answer{HTTPResponse{status, {}}, std::nullopt};
-                if (body) answer.body = HTTPBody(*body);
-                return answer;
-            });
+        return middleware.intercept(std::move(request), std::nullopt, *Url::URL::parse(baseURL), operationId, {},
+                                    [&](HTTPRequest sent, const std::optional<HTTPBody>&, const Url::URL&) {
+                                        exchange.sent = std::move(sent);
+                                        ++exchange.calls;
+                                        ResponseWithBody answer{HTTPResponse{status, {}}, std::nullopt};
+                                        if (body) answer.body = HTTPBody(*body);
+                                        return answer;
+                                    });
     }
 
     static HTTPRequest defaultRequest() {
@@ -157,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProofTarget{"ipv6", "https://[2001:db8::1]", "https://[2001:db8::1]/app/v1/portfolios/p1/trades"},
         ProofTarget{"ipv6LoopbackWithPort", "http://[::1]:8443/", "http://[::1]:8443/app/v1/portfolios/p1/trades"},
         ProofTarget{"ipv4", "https://192.0.2.1:8443", "https://192.0.2.1:8443/app/v1/portfolios/p1/trades"},
-        ProofTarget{"nameWithUpperCaseAndTrailingDot", "https://Svc.Example.", "https://Svc.Example./app/v1/portfolios/p1/trades"}),
+        ProofTarget{"nameWithUpperCaseAndTrailingDot", "https://Svc.Example.",
+                    "https://Svc.Example./app/v1/portfolios/p1/trades"}),
     TestSupport::CaseName{});
 
 TEST_F(RequestBoundaryTest, AHeaderValueWithALineBreakSendsNothing) {
@@ -211,7 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
         Answer{"tierCase", 200, metaBody("Sandbox"), ClientFailure::wrongTier},
         Answer{"otherTier", 200, metaBody("synthetic"), ClientFailure::wrongTier},
         Answer{"contractBroken", 200,
-               metaBody("sandbox", R"(,"totalValue":{"value":"1","state":"fresh","stateReason":"ok","observedAt":null,"source":null})"),
+               metaBody(
+                   "sandbox",
+                   R"(,"totalValue":{"value":"1","state":"fresh","stateReason":"ok","observedAt":null,"source":null})"),
                ClientFailure::invalidResponse}),
     TestSupport::CaseName{});
 
@@ -242,8 +244,9 @@ TEST_F(RequestBoundaryTest, ReadsABodyOfExactlyTheLimitAndRefusesOneByteMore) {
 }
 
 TEST_F(RequestBoundaryTest, TheConfiguredTierIsTheOneThatCounts) {
-    auto middleware = RequestBoundary(ClientConfiguration(*Url::URL::parse("http://127.0.0.1:8080"), DataTier::synthetic),
-                                      proofs, "c", "s", std::nullopt, std::make_shared<FixedClock>());
+    auto middleware =
+        RequestBoundary(ClientConfiguration(*Url::URL::parse("http://127.0.0.1:8080"), DataTier::synthetic), proofs,
+                        "c", "s", std::nullopt, std::make_shared<FixedClock>());
     EXPECT_NO_THROW((void)run(middleware, "getDataStatus", 200, metaBody("synthetic")));
     EXPECT_THROW((void)run(middleware, "getDataStatus", 200, metaBody("sandbox")), ClientFailure);
 }

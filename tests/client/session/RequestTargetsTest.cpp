@@ -58,35 +58,32 @@ TEST_P(RequestTargets, HoldTheIdentifierAsExactlyOneSegment) {
 // Built when the suite is registered, after the answers' own constants exist.
 std::vector<IdentifiedRead> reads() {
     return {
-    {"portfolio", "getPortfolio", ServiceAnswers::overviewBody("p1"),
-     [](AppSession& s, const std::string& id) { (void)s.portfolio(id, {}); }, "/app/v1/portfolios/{}"},
-    {"holdingsPortfolio", "getHolding", ServiceAnswers::holdingBody("h1"),
-     [](AppSession& s, const std::string& id) { (void)s.holding("h1", id, {}); },
-     "/app/v1/portfolios/{}/holdings/h1"},
-    {"holding", "getHolding", ServiceAnswers::holdingBody("h1"),
-     [](AppSession& s, const std::string& id) { (void)s.holding(id, "pf-growth", {}); },
-     "/app/v1/portfolios/pf-growth/holdings/{}"},
-    {"trades", "listTrades", ServiceAnswers::tradesBody("c3"),
-     [](AppSession& s, const std::string& id) { (void)s.trades(id, std::nullopt, std::nullopt, {}); },
-     "/app/v1/portfolios/{}/trades"},
-    {"payouts", "listPayouts", ServiceAnswers::payoutsBody("c4"),
-     [](AppSession& s, const std::string& id) { (void)s.payouts(id, std::nullopt, std::nullopt, {}); },
-     "/app/v1/portfolios/{}/payouts"},
+        {"portfolio", "getPortfolio", ServiceAnswers::overviewBody("p1"),
+         [](AppSession& s, const std::string& id) { (void)s.portfolio(id, {}); }, "/app/v1/portfolios/{}"},
+        {"holdingsPortfolio", "getHolding", ServiceAnswers::holdingBody("h1"),
+         [](AppSession& s, const std::string& id) { (void)s.holding("h1", id, {}); },
+         "/app/v1/portfolios/{}/holdings/h1"},
+        {"holding", "getHolding", ServiceAnswers::holdingBody("h1"),
+         [](AppSession& s, const std::string& id) { (void)s.holding(id, "pf-growth", {}); },
+         "/app/v1/portfolios/pf-growth/holdings/{}"},
+        {"trades", "listTrades", ServiceAnswers::tradesBody("c3"),
+         [](AppSession& s, const std::string& id) { (void)s.trades(id, std::nullopt, std::nullopt, {}); },
+         "/app/v1/portfolios/{}/trades"},
+        {"payouts", "listPayouts", ServiceAnswers::payoutsBody("c4"),
+         [](AppSession& s, const std::string& id) { (void)s.payouts(id, std::nullopt, std::nullopt, {}); },
+         "/app/v1/portfolios/{}/payouts"},
     };
 }
 
 // An empty identifier stays an empty segment: still one segment, which no resolution removes.
 const Identifier identifiers[] = {
-    {"dot", ".", "%2E"},
-    {"dotDot", "..", "%2E%2E"},
-    {"threeDots", "...", "..."},
-    {"slash", "a/b", "a%2Fb"},
-    {"encodedDot", "%2e", "%252e"},
-    {"dotDotSlash", "../x", "..%2Fx"},
+    {"dot", ".", "%2E"},       {"dotDot", "..", "%2E%2E"},     {"threeDots", "...", "..."},
+    {"slash", "a/b", "a%2Fb"}, {"encodedDot", "%2e", "%252e"}, {"dotDotSlash", "../x", "..%2Fx"},
     {"empty", "", ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, RequestTargets, testing::Combine(testing::ValuesIn(reads()), testing::ValuesIn(identifiers)),
+INSTANTIATE_TEST_SUITE_P(Table, RequestTargets,
+                         testing::Combine(testing::ValuesIn(reads()), testing::ValuesIn(identifiers)),
                          [](const testing::TestParamInfo<RequestTargets::ParamType>& given) {
                              return std::string(std::get<0>(given.param).name) + "_" + std::get<1>(given.param).name;
                          });

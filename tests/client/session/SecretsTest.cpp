@@ -27,9 +27,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 namespace fs = std::filesystem;
 
-Bytes bytes(std::string_view text) {
-    return {text.begin(), text.end()};
-}
+Bytes bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
 std::map<fs::path, std::string> filesBelow(const fs::path& root) {
     std::map<fs::path, std::string> files;
@@ -51,7 +49,8 @@ TEST(SecretsAtRest, StayEncryptedInTheKeyringFiles) {
     const std::string gatewaySecret = "gateway-secret-" + tag;
     const std::string refreshToken = "refresh-token-" + tag;
     KeychainCredentials credentials("tallowmar.test.atRest." + tag);
-    credentials.write(EnrolmentRecord{"device-" + tag, "client-" + tag, gatewaySecret}.encodedJSON(), "enrolment", false);
+    credentials.write(EnrolmentRecord{"device-" + tag, "client-" + tag, gatewaySecret}.encodedJSON(), "enrolment",
+                      false);
     credentials.write(bytes(refreshToken), "refreshToken", false);
     (void)DeviceKeys::load(credentials);
     const auto envelope = credentials.read("enclaveKey");
@@ -94,7 +93,8 @@ TEST_P(FailureTexts, NeverCarryTheSecret) {
 std::shared_ptr<KeychainCredentials> storeWith(const std::vector<std::pair<const char*, Bytes>>& items,
                                                const std::function<void(Keychain::MemoryBackend&)>& inject = nullptr) {
     auto backend = std::make_shared<Keychain::MemoryBackend>();
-    auto store = std::make_shared<KeychainCredentials>("tallowmar.test", backend, TestSupport::FakeBiometrics::faceID());
+    auto store =
+        std::make_shared<KeychainCredentials>("tallowmar.test", backend, TestSupport::FakeBiometrics::faceID());
     for (const auto& [account, data] : items) {
         store->write(data, account, false);
     }
@@ -108,16 +108,29 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FailureTexts,
     testing::Values(
         Failing{"recordWithSecretInWrongPlace",
-                [] { (void)EnrolmentRecord::decodedJSON(bytes(R"({"deviceID":")" + secretText + R"(","serviceClientID":5})")); }},
+                [] {
+                    (void)EnrolmentRecord::decodedJSON(
+                        bytes(R"({"deviceID":")" + secretText + R"(","serviceClientID":5})"));
+                }},
         Failing{"recordCutShort",
                 [] { (void)EnrolmentRecord::decodedJSON(bytes(R"({"serviceSecret":")" + secretText)); }},
-        Failing{"recordSecretNotUTF8", [] { (void)EnrolmentRecord{"d", "c", secretText + "\xFF"}.encodedJSON(); }},
-        Failing{"loadOfBrokenRecord",
+        Failing{"recordSecretNotUTF8",
                 [] {
-                    (void)loadEnrolment(*storeWith({{"enrolment", bytes(R"({"serviceSecret":")" + secretText + "\"}")}}));
+                    (void)EnrolmentRecord{"d", "c", secretText + "\xFF"}.encodedJSON();
                 }},
-        Failing{"tokenNotUTF8", [] { (void)readSecret(*storeWith({{"refreshToken", bytes(secretText + "\xC0")}}), "refreshToken"); }},
-        Failing{"corruptStoredKey", [] { (void)DeviceKeys::load(*storeWith({{"enclaveKey", bytes(secretText)}})); }},
+        Failing{
+            "loadOfBrokenRecord",
+            [] {
+                (void)loadEnrolment(*storeWith({{"enrolment", bytes(R"({"serviceSecret":")" + secretText + "\"}")}}));
+            }},
+        Failing{"tokenNotUTF8",
+                [] {
+                    (void)readSecret(*storeWith({{"refreshToken", bytes(secretText + "\xC0")}}), "refreshToken");
+                }},
+        Failing{"corruptStoredKey",
+                [] {
+                    (void)DeviceKeys::load(*storeWith({{"enclaveKey", bytes(secretText)}}));
+                }},
         Failing{"failedWrite",
                 [] {
                     auto store = storeWith({}, [](Keychain::MemoryBackend& backend) {

@@ -36,8 +36,8 @@ void SessionFixture::useDevice(std::shared_ptr<const LocalAuth::ContextFactory> 
                                                      delete store;
                                                      gone->set_value();
                                                  });
-    session = AppSession::create(ClientConfiguration(*Url::URL::parse("https://svc.example/"), DataTier::sandbox),
-                                 key, std::move(credentials), transport, clock);
+    session = AppSession::create(ClientConfiguration(*Url::URL::parse("https://svc.example/"), DataTier::sandbox), key,
+                                 std::move(credentials), transport, clock);
 }
 
 std::shared_future<void> SessionFixture::dropSession() {

@@ -6,11 +6,11 @@
 #include "platform/keychain/MemoryBackend.hpp"
 #include "platform/localauth/Context.hpp"
 
-#include "tests/support/ServiceAnswers.hpp"
 #include "tests/support/FailureOf.hpp"
 #include "tests/support/FakeClock.hpp"
 #include "tests/support/HoldingBackend.hpp"
 #include "tests/support/HoldingTransport.hpp"
+#include "tests/support/ServiceAnswers.hpp"
 
 #include <gtest/gtest.h>
 

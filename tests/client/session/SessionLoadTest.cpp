@@ -85,8 +85,8 @@ private:
 };
 
 std::size_t countOf(const std::vector<std::string>& requests, const std::string& ending) {
-    return static_cast<std::size_t>(
-        std::count_if(requests.begin(), requests.end(), [&](const std::string& seen) { return seen.ends_with(ending); }));
+    return static_cast<std::size_t>(std::count_if(requests.begin(), requests.end(),
+                                                  [&](const std::string& seen) { return seen.ends_with(ending); }));
 }
 
 TEST(SessionLoad, ManyReadersShareOneRefreshPerExpiryAndNoReadLeavesWithoutItsToken) {
@@ -99,8 +99,9 @@ TEST(SessionLoad, ManyReadersShareOneRefreshPerExpiryAndNoReadLeavesWithoutItsTo
 
     auto clock = std::make_shared<TestSupport::FakeClock>(Time::SystemClock().now());
     auto watch = std::make_shared<TokenWatch>(makeURLSession(service.caCertificate()));
-    auto credentials = std::make_shared<KeychainCredentials>("tallowmar.load", std::make_shared<Keychain::MemoryBackend>(),
-                                                             std::make_shared<LocalAuth::DeviceContextFactory>());
+    auto credentials =
+        std::make_shared<KeychainCredentials>("tallowmar.load", std::make_shared<Keychain::MemoryBackend>(),
+                                              std::make_shared<LocalAuth::DeviceContextFactory>());
     auto session = AppSession::create(ClientConfiguration(service.baseURL(), DataTier::sandbox),
                                       DeviceKeys::load(*credentials), credentials, watch, clock);
     session->enrol(serviceCredentials.enrolmentCode, serviceCredentials.enrolmentPassword,

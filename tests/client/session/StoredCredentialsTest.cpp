@@ -19,9 +19,7 @@ using Keychain::MemoryBackend;
 using Operation = MemoryBackend::Operation;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes bytes(std::string_view text) {
-    return {text.begin(), text.end()};
-}
+Bytes bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
 TEST(EnrolmentRecord, RoundTripsAsCompactJSONWrittenByTheJSONLayer) {
     const EnrolmentRecord record{"device-1", "client.access", R"(se"cr\et/</script>)"};
@@ -102,8 +100,9 @@ TEST_P(LoadEnrolment, ReadsInOrderAndChangesNothing) {
 const std::vector<std::string> recordOnly{"enrolment"};
 const std::vector<std::string> allFour{"enrolment", "deviceID", "serviceClientID", "serviceSecret"};
 const EnrolmentRecord complete{"device-1", "client-1", "secret-1"};
-const std::vector<std::pair<const char*, Bytes>> olderItems{
-    {"deviceID", bytes("old-device")}, {"serviceClientID", bytes("old-client")}, {"serviceSecret", bytes("old-secret")}};
+const std::vector<std::pair<const char*, Bytes>> olderItems{{"deviceID", bytes("old-device")},
+                                                            {"serviceClientID", bytes("old-client")},
+                                                            {"serviceSecret", bytes("old-secret")}};
 
 std::vector<std::pair<const char*, Bytes>> with(std::vector<std::pair<const char*, Bytes>> items,
                                                 std::pair<const char*, Bytes> more) {
@@ -124,32 +123,64 @@ INSTANTIATE_TEST_SUITE_P(
              recordOnly},
         Load{"extraMemberIgnored",
              {{"enrolment", bytes(R"({"serviceSecret":"s","extra":[1],"deviceID":"d","serviceClientID":"c"})")}},
-             nullptr, EnrolmentRecord{"d", "c", "s"}, recordOnly},
-        Load{"emptySecret", {{"enrolment", bytes(R"({"deviceID":"d","serviceClientID":"c","serviceSecret":""})")}},
-             nullptr, ClientFailure::enrolmentRequired, recordOnly},
+             nullptr,
+             EnrolmentRecord{"d", "c", "s"},
+             recordOnly},
+        Load{"emptySecret",
+             {{"enrolment", bytes(R"({"deviceID":"d","serviceClientID":"c","serviceSecret":""})")}},
+             nullptr,
+             ClientFailure::enrolmentRequired,
+             recordOnly},
         Load{"notJSONDespiteOlderItems", with(olderItems, {"enrolment", bytes("deviceID=d")}), nullptr,
              ClientFailure::enrolmentRequired, recordOnly},
-        Load{"memberMissing", {{"enrolment", bytes(R"({"deviceID":"d","serviceClientID":"c"})")}}, nullptr,
-             ClientFailure::enrolmentRequired, recordOnly},
-        Load{"memberNull", {{"enrolment", bytes(R"({"deviceID":"d","serviceClientID":null,"serviceSecret":"s"})")}},
-             nullptr, ClientFailure::enrolmentRequired, recordOnly},
-        Load{"memberNumber", {{"enrolment", bytes(R"({"deviceID":7,"serviceClientID":"c","serviceSecret":"s"})")}},
-             nullptr, ClientFailure::enrolmentRequired, recordOnly},
-        Load{"notAnObject", {{"enrolment", bytes(R"(["d","c","s"])")}}, nullptr, ClientFailure::enrolmentRequired,
+        Load{"memberMissing",
+             {{"enrolment", bytes(R"({"deviceID":"d","serviceClientID":"c"})")}},
+             nullptr,
+             ClientFailure::enrolmentRequired,
              recordOnly},
-        Load{"notUTF8", {{"enrolment", Bytes{'{', '"', 0xFF, '"', ':', '1', '}'}}}, nullptr,
-             ClientFailure::enrolmentRequired, recordOnly},
+        Load{"memberNull",
+             {{"enrolment", bytes(R"({"deviceID":"d","serviceClientID":null,"serviceSecret":"s"})")}},
+             nullptr,
+             ClientFailure::enrolmentRequired,
+             recordOnly},
+        Load{"memberNumber",
+             {{"enrolment", bytes(R"({"deviceID":7,"serviceClientID":"c","serviceSecret":"s"})")}},
+             nullptr,
+             ClientFailure::enrolmentRequired,
+             recordOnly},
+        Load{"notAnObject",
+             {{"enrolment", bytes(R"(["d","c","s"])")}},
+             nullptr,
+             ClientFailure::enrolmentRequired,
+             recordOnly},
+        Load{"notUTF8",
+             {{"enrolment", Bytes{'{', '"', 0xFF, '"', ':', '1', '}'}}},
+             nullptr,
+             ClientFailure::enrolmentRequired,
+             recordOnly},
         Load{"olderItems", olderItems, nullptr, EnrolmentRecord{"old-device", "old-client", "old-secret"}, allFour},
         Load{"olderDeviceIDMissing", {}, nullptr, ClientFailure::enrolmentRequired, {"enrolment", "deviceID"}},
-        Load{"olderClientIDMissing", {{"deviceID", bytes("d")}, {"serviceSecret", bytes("s")}}, nullptr,
-             ClientFailure::enrolmentRequired, {"enrolment", "deviceID", "serviceClientID"}},
-        Load{"olderSecretNotUTF8", {{"deviceID", bytes("d")}, {"serviceClientID", bytes("c")}, {"serviceSecret", {0xC3}}},
-             nullptr, ClientFailure::enrolmentRequired, allFour},
-        Load{"olderDeviceIDEmpty", {{"deviceID", {}}, {"serviceClientID", bytes("c")}, {"serviceSecret", bytes("s")}},
-             nullptr, ClientFailure::enrolmentRequired, allFour},
+        Load{"olderClientIDMissing",
+             {{"deviceID", bytes("d")}, {"serviceSecret", bytes("s")}},
+             nullptr,
+             ClientFailure::enrolmentRequired,
+             {"enrolment", "deviceID", "serviceClientID"}},
+        Load{"olderSecretNotUTF8",
+             {{"deviceID", bytes("d")}, {"serviceClientID", bytes("c")}, {"serviceSecret", {0xC3}}},
+             nullptr,
+             ClientFailure::enrolmentRequired,
+             allFour},
+        Load{"olderDeviceIDEmpty",
+             {{"deviceID", {}}, {"serviceClientID", bytes("c")}, {"serviceSecret", bytes("s")}},
+             nullptr,
+             ClientFailure::enrolmentRequired,
+             allFour},
         Load{"storeFailsOnRecord", with(olderItems, {"enrolment", complete.encodedJSON()}), failingRead("enrolment"),
              ClientFailure::credentialStore, recordOnly},
-        Load{"storeFailsOnOlderItem", olderItems, failingRead("serviceClientID"), ClientFailure::credentialStore,
+        Load{"storeFailsOnOlderItem",
+             olderItems,
+             failingRead("serviceClientID"),
+             ClientFailure::credentialStore,
              {"enrolment", "deviceID", "serviceClientID"}}),
     TestSupport::CaseName{});
 
@@ -190,14 +221,14 @@ auto prompt(bool pass) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReadSecret,
-    testing::Values(Secret{"token", bytes("refresh-1"), false, nullptr, std::string("refresh-1")},
-                    Secret{"absent", std::nullopt, false, nullptr, ClientFailure::signInRequired},
-                    Secret{"empty", Bytes{}, false, nullptr, ClientFailure::signInRequired},
-                    Secret{"notUTF8", Bytes{'t', 0xFE}, false, nullptr, ClientFailure::signInRequired},
-                    Secret{"storeFails", bytes("refresh-1"), false, failingRead("refreshToken"),
-                           ClientFailure::credentialStore},
-                    Secret{"faceIDPassed", bytes("refresh-1"), true, prompt(true), std::string("refresh-1")},
-                    Secret{"faceIDCancelled", bytes("refresh-1"), true, prompt(false), ClientFailure::credentialStore}),
+    testing::Values(
+        Secret{"token", bytes("refresh-1"), false, nullptr, std::string("refresh-1")},
+        Secret{"absent", std::nullopt, false, nullptr, ClientFailure::signInRequired},
+        Secret{"empty", Bytes{}, false, nullptr, ClientFailure::signInRequired},
+        Secret{"notUTF8", Bytes{'t', 0xFE}, false, nullptr, ClientFailure::signInRequired},
+        Secret{"storeFails", bytes("refresh-1"), false, failingRead("refreshToken"), ClientFailure::credentialStore},
+        Secret{"faceIDPassed", bytes("refresh-1"), true, prompt(true), std::string("refresh-1")},
+        Secret{"faceIDCancelled", bytes("refresh-1"), true, prompt(false), ClientFailure::credentialStore}),
     TestSupport::CaseName{});
 
 }  // namespace

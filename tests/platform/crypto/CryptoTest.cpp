@@ -79,7 +79,8 @@ bool isVersion4Text(const std::string& uuid) {
     }
     for (std::size_t i = 0; i < uuid.size(); ++i) {
         const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash != (uuid[i] == '-') || (!dash && std::string_view("0123456789ABCDEF").find(uuid[i]) == std::string_view::npos)) {
+        if (dash != (uuid[i] == '-') ||
+            (!dash && std::string_view("0123456789ABCDEF").find(uuid[i]) == std::string_view::npos)) {
             return false;
         }
     }

@@ -25,9 +25,7 @@ using Enclave::KeyError;
 using Enclave::P256SigningKey;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes bytes(std::string_view text) {
-    return {text.begin(), text.end()};
-}
+Bytes bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
 // OpenSSL's own verification of a raw ES256 signature against an X9.63 public key.
 bool verifies(const Enclave::P256PublicKey& publicKey, std::span<const std::uint8_t> data,
@@ -141,14 +139,38 @@ const Bytes curveOrder{0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xF
 INSTANTIATE_TEST_SUITE_P(
     Table, RestoreRefuses,
     testing::Values(Corruption{"empty", [](const Bytes&) { return Bytes{}; }},
-                    Corruption{"truncated", [](Bytes b) { b.pop_back(); return b; }},
-                    Corruption{"extended", [](Bytes b) { b.push_back(0); return b; }},
-                    Corruption{"otherMagic", [](Bytes b) { b[0] ^= 0x20; return b; }},
-                    Corruption{"laterVersion", [](Bytes b) { b[4] = 2; return b; }},
+                    Corruption{"truncated",
+                               [](Bytes b) {
+                                   b.pop_back();
+                                   return b;
+                               }},
+                    Corruption{"extended",
+                               [](Bytes b) {
+                                   b.push_back(0);
+                                   return b;
+                               }},
+                    Corruption{"otherMagic",
+                               [](Bytes b) {
+                                   b[0] ^= 0x20;
+                                   return b;
+                               }},
+                    Corruption{"laterVersion",
+                               [](Bytes b) {
+                                   b[4] = 2;
+                                   return b;
+                               }},
                     Corruption{"scalarZero", [](Bytes b) { return withScalar(std::move(b), Bytes(32, 0)); }},
                     Corruption{"scalarIsOrder", [](Bytes b) { return withScalar(std::move(b), curveOrder); }},
-                    Corruption{"scalarChanged", [](Bytes b) { b[20] ^= 0x01; return b; }},
-                    Corruption{"publicKeyChanged", [](Bytes b) { b[b.size() - 1] ^= 0x01; return b; }}),
+                    Corruption{"scalarChanged",
+                               [](Bytes b) {
+                                   b[20] ^= 0x01;
+                                   return b;
+                               }},
+                    Corruption{"publicKeyChanged",
+                               [](Bytes b) {
+                                   b[b.size() - 1] ^= 0x01;
+                                   return b;
+                               }}),
     TestSupport::CaseName{});
 
 TEST(P256SigningKey, SignsFromManyThreadsAtOnceWithPaddedHalves) {
@@ -184,9 +206,9 @@ TEST(SoftwareKeyFactory, RefusesAKeyThatWouldNeedBiometrics) {
     EXPECT_TRUE(factory.isAvailable());
     const auto signing = Keychain::AccessControl::create(Keychain::Accessibility::whenUnlockedThisDeviceOnly,
                                                          Keychain::AccessControlFlags::privateKeyUsage);
-    const auto biometric = Keychain::AccessControl::create(
-        Keychain::Accessibility::whenUnlockedThisDeviceOnly,
-        Keychain::AccessControlFlags::privateKeyUsage | Keychain::AccessControlFlags::biometryCurrentSet);
+    const auto biometric = Keychain::AccessControl::create(Keychain::Accessibility::whenUnlockedThisDeviceOnly,
+                                                           Keychain::AccessControlFlags::privateKeyUsage |
+                                                               Keychain::AccessControlFlags::biometryCurrentSet);
     ASSERT_TRUE(signing && biometric);
     const P256SigningKey key = factory.createKey(true, *signing);
     EXPECT_EQ(factory.restoreKey(key.dataRepresentation()).publicKey(), key.publicKey());

@@ -33,7 +33,9 @@ struct Row {
     std::string key;  // worked out from the others
 
 #ifdef MEMBER_LEFT_OUT
-    static constexpr auto jsonShape() { return Json::keyed(Json::field(&Row::id, "id"), Json::field(&Row::tier, "tier")); }
+    static constexpr auto jsonShape() {
+        return Json::keyed(Json::field(&Row::id, "id"), Json::field(&Row::tier, "tier"));
+    }
 #else
     static constexpr auto jsonShape() {
         return Json::keyed(Json::field(&Row::id, "id"), Json::field(&Row::tier, "tier")).notOnTheWire(&Row::key);

@@ -33,8 +33,8 @@ TEST_P(ParseAccepts, HoldsTheValueOfItsKind) {
 INSTANTIATE_TEST_SUITE_P(
     Numbers, ParseAccepts,
     testing::Values(Accepted{"7", Value(7)}, Accepted{"7.25", Value(7.25)}, Accepted{"-3", Value(-3)},
-                    Accepted{"7.0", Value(7)},     // whole values in range are integers
-                    Accepted{"1e2", Value(100)},   // ... whatever their spelling
+                    Accepted{"7.0", Value(7)},    // whole values in range are integers
+                    Accepted{"1e2", Value(100)},  // ... whatever their spelling
                     Accepted{"-0.0", Value(0)},
                     Accepted{"9223372036854775807", Value(std::int64_t{9223372036854775807})},
                     Accepted{"-9223372036854775808", Value(std::int64_t{-9223372036854775807 - 1})},
@@ -61,11 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"90071992547409930e-1", Value(std::int64_t{9007199254740993})},
         Accepted{"0.00000000000000000000000000009007199254740993e+44", Value(std::int64_t{9007199254740993})},
         Accepted{"9007199254740993.00000000000000000000001", Value(std::int64_t{9007199254740994})},  // past the tie
-        Accepted{"1e18", Value(std::int64_t{1'000'000'000'000'000'000})},
-        Accepted{"1e19", Value(1e19)},
+        Accepted{"1e18", Value(std::int64_t{1'000'000'000'000'000'000})}, Accepted{"1e19", Value(1e19)},
         Accepted{"0.5e1", Value(5)}, Accepted{"-1.25", Value(-1.25)}, Accepted{"-125e-2", Value(-1.25)},
-        Accepted{"0e999999999", Value(0)}, Accepted{"-0.000e-7", Value(0)},
-        Accepted{"1e-999999999", Value(0)},
+        Accepted{"0e999999999", Value(0)}, Accepted{"-0.000e-7", Value(0)}, Accepted{"1e-999999999", Value(0)},
         Accepted{"0.99999999999999999999", Value(1)},  // rounds to a whole double: no text could carry it back
         Accepted{"-9223372036854775808.5", Value(std::int64_t{-9223372036854775807 - 1})},
         Accepted{"0.0000000000000000000000000000001e31", Value(1)},
@@ -118,20 +116,18 @@ TEST_P(ParseRefuses, WithDataCorruptedAtTheTop) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Malformed, ParseRefuses,
-    testing::Values("", " ", "nul", "[1,]", R"({"a":1,})", "[1 2]", "7 8", "{'a':1}", "// c\n1", "/* c */ 1",
-                    "01", "+1", ".5", "1.", "NaN", "Infinity", "-Infinity", "1e400", "-1e400", "[1e999]",
-                    "1e999999999", "-0.1e999999999",
-                    "\"unterminated", "\"tab\tinside\"", "\"\\x\"", "{\"a\"}", "[", "]"));
+INSTANTIATE_TEST_SUITE_P(Malformed, ParseRefuses,
+                         testing::Values("", " ", "nul", "[1,]", R"({"a":1,})", "[1 2]", "7 8", "{'a':1}", "// c\n1",
+                                         "/* c */ 1", "01", "+1", ".5", "1.", "NaN", "Infinity", "-Infinity", "1e400",
+                                         "-1e400", "[1e999]", "1e999999999", "-0.1e999999999", "\"unterminated",
+                                         "\"tab\tinside\"", "\"\\x\"", "{\"a\"}", "[", "]"));
 
-INSTANTIATE_TEST_SUITE_P(
-    NotUtf8, ParseRefuses,
-    testing::Values("\"\xFF\"", "\"\xC0\xAF\"",  // overlong "/"
-                    "\"\xED\xA0\x80\"",         // an encoded surrogate
-                    "\"\xF4\x90\x80\x80\"",     // above U+10FFFF
-                    "\"\xE2\x82\"",             // truncated sequence
-                    R"("\ud800")", R"("\udc00")", R"("\ud800\u0041")", R"(["\udfff\ud800"])"));
+INSTANTIATE_TEST_SUITE_P(NotUtf8, ParseRefuses,
+                         testing::Values("\"\xFF\"", "\"\xC0\xAF\"",  // overlong "/"
+                                         "\"\xED\xA0\x80\"",          // an encoded surrogate
+                                         "\"\xF4\x90\x80\x80\"",      // above U+10FFFF
+                                         "\"\xE2\x82\"",              // truncated sequence
+                                         R"("\ud800")", R"("\udc00")", R"("\ud800\u0041")", R"(["\udfff\ud800"])"));
 
 TEST(Parse, NestingStopsAtFiveHundredTwelveLevels) {
     const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };

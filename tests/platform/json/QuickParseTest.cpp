@@ -100,39 +100,173 @@ std::string objectOfKeys(int count, int distinct) {
 
 const std::vector<std::string> trickyDocuments{
     // numbers, inside a container so the quick parser takes them
-    "[0]", "[-0]", "[-0.0]", "[7.0]", "[1e2]", "[1E+2]", "[0.5e1]", "[7.25]", "[-1.25]", "[-125e-2]",
-    "[9223372036854775807]", "[-9223372036854775808]", "[9223372036854775808]", "[-9223372036854775809]",
-    "[18446744073709551615]", "[18446744073709551616]", "[123456789012345678901234567890]",
-    "[9007199254740993]", "[9007199254740993.0]", "[9.007199254740993E15]", "[90071992547409930e-1]",
-    "[9007199254740993.00000000000000000001]", "[9223372036854775807.5]", "[-9223372036854775808.5]",
-    "[9.223372036854775808e18]", "[0.99999999999999999999]", "[0.1]", "[0.30000000000000004]",
-    "[2.2250738585072011e-308]", "[4.9e-324]", "[2e-324]", "[1e-400]", "[-1e-400]", "[1.7976931348623157e308]",
-    "[1.7976931348623159e308]", "[1e400]", "[-1e400]", "[0e999999999]", "[1e-999999999]", "[1e18]", "[1e19]",
-    "[01]", "[-01]", "[+1]", "[.5]", "[1.]", "[1.e5]", "[1e]", "[1e+]", "[-]", "[--1]", "[0x10]", "[1_0]",
-    "[NaN]", "[Infinity]", "[-Infinity]", "[1 2]", "[1true]", "[1\"a\"]", "[1,2,3,-4.5e-6]",
+    "[0]",
+    "[-0]",
+    "[-0.0]",
+    "[7.0]",
+    "[1e2]",
+    "[1E+2]",
+    "[0.5e1]",
+    "[7.25]",
+    "[-1.25]",
+    "[-125e-2]",
+    "[9223372036854775807]",
+    "[-9223372036854775808]",
+    "[9223372036854775808]",
+    "[-9223372036854775809]",
+    "[18446744073709551615]",
+    "[18446744073709551616]",
+    "[123456789012345678901234567890]",
+    "[9007199254740993]",
+    "[9007199254740993.0]",
+    "[9.007199254740993E15]",
+    "[90071992547409930e-1]",
+    "[9007199254740993.00000000000000000001]",
+    "[9223372036854775807.5]",
+    "[-9223372036854775808.5]",
+    "[9.223372036854775808e18]",
+    "[0.99999999999999999999]",
+    "[0.1]",
+    "[0.30000000000000004]",
+    "[2.2250738585072011e-308]",
+    "[4.9e-324]",
+    "[2e-324]",
+    "[1e-400]",
+    "[-1e-400]",
+    "[1.7976931348623157e308]",
+    "[1.7976931348623159e308]",
+    "[1e400]",
+    "[-1e400]",
+    "[0e999999999]",
+    "[1e-999999999]",
+    "[1e18]",
+    "[1e19]",
+    "[01]",
+    "[-01]",
+    "[+1]",
+    "[.5]",
+    "[1.]",
+    "[1.e5]",
+    "[1e]",
+    "[1e+]",
+    "[-]",
+    "[--1]",
+    "[0x10]",
+    "[1_0]",
+    "[NaN]",
+    "[Infinity]",
+    "[-Infinity]",
+    "[1 2]",
+    "[1true]",
+    "[1\"a\"]",
+    "[1,2,3,-4.5e-6]",
     // texts
-    R"(["plain"])", R"(["exactly15bytes"])", R"(["exactly-16-bytes"])", R"([""])",
-    R"(["caf\u00e9 \ud83d\ude00"])", R"(["\"\\\/\b\f\n\r\t"])", R"(["\u0000"])", R"(["a\u0000b"])",
-    R"(["\ud800"])", R"(["\udc00"])", R"(["\ud800\u0041"])", R"(["\udfff\ud800"])", R"(["\uD83D\uDE00"])",
-    R"(["\x"])", R"(["\u12"])", R"(["\u12G4"])", R"(["\U00e9"])", "[\"tab\tinside\"]", "[\"new\nline\"]",
-    "[\"\x7f\"]", "[\"\xC3\xA9\"]", "[\"\xFF\"]", "[\"\xC0\xAF\"]", "[\"\xED\xA0\x80\"]", "[\"\xF4\x90\x80\x80\"]",
-    "[\"\xE2\x82\"]", "[\"unterminated]", "[\"a\" \"b\"]", "[\"a\"\"b\"]", "[\"a\"b]",
-    "[\"" + std::string(100'000, 'x') + "\"]", "[\"" + std::string(5'000, 'x') + "\\n\"]",
+    R"(["plain"])",
+    R"(["exactly15bytes"])",
+    R"(["exactly-16-bytes"])",
+    R"([""])",
+    R"(["caf\u00e9 \ud83d\ude00"])",
+    R"(["\"\\\/\b\f\n\r\t"])",
+    R"(["\u0000"])",
+    R"(["a\u0000b"])",
+    R"(["\ud800"])",
+    R"(["\udc00"])",
+    R"(["\ud800\u0041"])",
+    R"(["\udfff\ud800"])",
+    R"(["\uD83D\uDE00"])",
+    R"(["\x"])",
+    R"(["\u12"])",
+    R"(["\u12G4"])",
+    R"(["\U00e9"])",
+    "[\"tab\tinside\"]",
+    "[\"new\nline\"]",
+    "[\"\x7f\"]",
+    "[\"\xC3\xA9\"]",
+    "[\"\xFF\"]",
+    "[\"\xC0\xAF\"]",
+    "[\"\xED\xA0\x80\"]",
+    "[\"\xF4\x90\x80\x80\"]",
+    "[\"\xE2\x82\"]",
+    "[\"unterminated]",
+    "[\"a\" \"b\"]",
+    "[\"a\"\"b\"]",
+    "[\"a\"b]",
+    "[\"" + std::string(100'000, 'x') + "\"]",
+    "[\"" + std::string(5'000, 'x') + "\\n\"]",
     // keys
-    R"({"a":1})", R"({"a\u0000b":1})", R"({"\u00e9":1,"e\u0301":2})", R"({"a\"b":1})", R"({"":1})",
-    R"({"a":1,"a":2})", R"({"a":1,"b":2,"a":3})", R"({"a" 1})", R"({"a":})", R"({"a"})", R"({a:1})",
-    R"({'a':1})", R"({"a":1,})", R"({,"a":1})", R"({"a":1 "b":2})", R"({1:2})", R"({"a":1}})",
+    R"({"a":1})",
+    R"({"a\u0000b":1})",
+    R"({"\u00e9":1,"e\u0301":2})",
+    R"({"a\"b":1})",
+    R"({"":1})",
+    R"({"a":1,"a":2})",
+    R"({"a":1,"b":2,"a":3})",
+    R"({"a" 1})",
+    R"({"a":})",
+    R"({"a"})",
+    R"({a:1})",
+    R"({'a':1})",
+    R"({"a":1,})",
+    R"({,"a":1})",
+    R"({"a":1 "b":2})",
+    R"({1:2})",
+    R"({"a":1}})",
     R"({"k":)" + std::string("\"") + std::string(40, 'v') + "\"}",
-    objectOfKeys(17, 17), objectOfKeys(100, 40), objectOfKeys(1000, 3), objectOfKeys(5000, 5000),
+    objectOfKeys(17, 17),
+    objectOfKeys(100, 40),
+    objectOfKeys(1000, 3),
+    objectOfKeys(5000, 5000),
     // literals
-    "[true,false,null]", "[nul]", "[nulll]", "[tru]", "[truex]", "[True]", "[null1]", "[falsee]",
+    "[true,false,null]",
+    "[nul]",
+    "[nulll]",
+    "[tru]",
+    "[truex]",
+    "[True]",
+    "[null1]",
+    "[falsee]",
     // structure
-    "[]", "{}", "[[]]", "[{}]", "[1,]", "[,1]", "[1,,2]", "[1]]", "[[1]", "[1]x", "[1] [2]", "{} {}", "[1]\n",
-    " \t\r\n[1] \t\r\n", "\f[1]", "[1]\f", "\xEF\xBB\xBF[1]", std::string("[1]\0", 4), std::string("[\"a\0b\"]", 7), "", " ", "[", "]", "{", "}",
-    "// c\n[1]", "/* c */ [1]", "[1] // c",
+    "[]",
+    "{}",
+    "[[]]",
+    "[{}]",
+    "[1,]",
+    "[,1]",
+    "[1,,2]",
+    "[1]]",
+    "[[1]",
+    "[1]x",
+    "[1] [2]",
+    "{} {}",
+    "[1]\n",
+    " \t\r\n[1] \t\r\n",
+    "\f[1]",
+    "[1]\f",
+    "\xEF\xBB\xBF[1]",
+    std::string("[1]\0", 4),
+    std::string("[\"a\0b\"]", 7),
+    "",
+    " ",
+    "[",
+    "]",
+    "{",
+    "}",
+    "// c\n[1]",
+    "/* c */ [1]",
+    "[1] // c",
     // what the quick parser leaves to the exact one
-    "7", "\"x\"", "true", "null", "  7  ", "7 8",
-    nested(64), nested(65), nested(512), nested(513), nested(1100), std::string(100'000, '['),
+    "7",
+    "\"x\"",
+    "true",
+    "null",
+    "  7  ",
+    "7 8",
+    nested(64),
+    nested(65),
+    nested(512),
+    nested(513),
+    nested(1100),
+    std::string(100'000, '['),
     nested(63, "{\"a\":[1,{\"b\":null}]}"),
 };
 
@@ -187,9 +321,15 @@ public:
             static const std::string significant = "{}[]:,\"\\ 0-.eE+tfnu\x01\x80\xE2";
             const char c = significant[static_cast<std::size_t>(pick(static_cast<int>(significant.size())))];
             switch (pick(3)) {
-                case 0: text[at] = c; break;
-                case 1: text.insert(at, 1, c); break;
-                default: text.erase(at, 1); break;
+                case 0:
+                    text[at] = c;
+                    break;
+                case 1:
+                    text.insert(at, 1, c);
+                    break;
+                default:
+                    text.erase(at, 1);
+                    break;
             }
         }
         return text;
@@ -200,10 +340,16 @@ private:
 
     std::string value(int depth) {
         switch (pick(depth < 4 ? 8 : 6)) {
-            case 0: return "null";
-            case 1: return pick(2) ? "true" : "false";
-            case 2: return number();
-            case 3: case 4: case 5: return text();
+            case 0:
+                return "null";
+            case 1:
+                return pick(2) ? "true" : "false";
+            case 2:
+                return number();
+            case 3:
+            case 4:
+            case 5:
+                return text();
             case 6: {
                 std::string out = "[";
                 for (int i = 0, n = pick(5); i < n; ++i) out += (i ? "," : "") + value(depth + 1);
@@ -218,17 +364,38 @@ private:
     }
 
     std::string number() {
-        static const std::vector<std::string> pieces{"0", "-0", "7", "-12", "9223372036854775807", "9223372036854775808",
-                                                     "1.5", "-0.25", "1e2", "2.5E-3", "1e400", "1e-400", "0.1",
+        static const std::vector<std::string> pieces{"0",
+                                                     "-0",
+                                                     "7",
+                                                     "-12",
+                                                     "9223372036854775807",
+                                                     "9223372036854775808",
+                                                     "1.5",
+                                                     "-0.25",
+                                                     "1e2",
+                                                     "2.5E-3",
+                                                     "1e400",
+                                                     "1e-400",
+                                                     "0.1",
                                                      "123456789012345678901234567890"};
         return pieces[static_cast<std::size_t>(pick(static_cast<int>(pieces.size())))];
     }
 
     std::string text() {
-        static const std::vector<std::string> pieces{"a", "key", "\\n", "\\\"", "\\u00e9", "\\ud83d\\ude00",
-                                                     "\\ud800", "\xC3\xA9", "x/y", "exactly-15-byte", "2024-05-01T12:00:00.000Z"};
+        static const std::vector<std::string> pieces{"a",
+                                                     "key",
+                                                     "\\n",
+                                                     "\\\"",
+                                                     "\\u00e9",
+                                                     "\\ud83d\\ude00",
+                                                     "\\ud800",
+                                                     "\xC3\xA9",
+                                                     "x/y",
+                                                     "exactly-15-byte",
+                                                     "2024-05-01T12:00:00.000Z"};
         std::string out = "\"";
-        for (int i = 0, n = pick(4); i < n; ++i) out += pieces[static_cast<std::size_t>(pick(static_cast<int>(pieces.size())))];
+        for (int i = 0, n = pick(4); i < n; ++i)
+            out += pieces[static_cast<std::size_t>(pick(static_cast<int>(pieces.size())))];
         return out + "\"";
     }
 
@@ -239,7 +406,8 @@ TEST(QuickParse, AgreesWithTheExactParserOnRandomDocuments) {
     RandomDocument documents(20240501);
     for (int i = 0; i < 3000; ++i) {
         std::string text = documents.next();
-        if (text.front() != '[' && text.front() != '{') text.insert(0, "[").append("]");  // the quick parser's kind of top
+        if (text.front() != '[' && text.front() != '{')
+            text.insert(0, "[").append("]");  // the quick parser's kind of top
         expectOneParse(text);
     }
 }

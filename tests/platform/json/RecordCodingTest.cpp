@@ -18,7 +18,9 @@ constexpr std::array<Json::EnumCase<Colour, std::string_view>, 2> enumerationCas
 }
 
 enum class Version { _2 };
-constexpr std::array<Json::EnumCase<Version, std::int64_t>, 1> enumerationCases(Version) { return {{{Version::_2, 2}}}; }
+constexpr std::array<Json::EnumCase<Version, std::int64_t>, 1> enumerationCases(Version) {
+    return {{{Version::_2, 2}}};
+}
 
 struct Inner {
     std::string code;
@@ -127,8 +129,7 @@ TEST_P(RecordDecodingRefuses, WithTheKindAndPathOfTheFirstFailure) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RecordDecodingRefuses,
     testing::Values(
-        Refusal{"topNull", "null", Kind::valueNotFound, {}},
-        Refusal{"topArray", "[]", Kind::typeMismatch, {}},
+        Refusal{"topNull", "null", Kind::valueNotFound, {}}, Refusal{"topArray", "[]", Kind::typeMismatch, {}},
         Refusal{"emptyObjectMissesTheFirstMember", "{}", Kind::keyNotFound, {"name"}},
         Refusal{"missingKeyBeatsUnknownKey", R"({"zzz":1})", Kind::keyNotFound, {"name"}},
         Refusal{"requiredNull", sampleWith("name", "null"), Kind::valueNotFound, {"name"}},
@@ -136,9 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"optionalWrongKind", sampleWith("count", R"("5")"), Kind::typeMismatch, {"count"}},
         Refusal{"fractionIsNoInteger", sampleWith("count", "7.25"), Kind::dataCorrupted, {"count"}},
         Refusal{"trueIsNoNumber", sampleWith("count", "true"), Kind::typeMismatch, {"count"}},
-        Refusal{"nestedUnknownKey", sampleWith("inner", R"({"code":"c","x":null})"), Kind::dataCorrupted,
-                {"inner", "x"}},
-        Refusal{"arrayElementMissingKey", sampleWith("items", R"([{"code":"a"},{"note":"n"}])"), Kind::keyNotFound,
+        Refusal{
+            "nestedUnknownKey", sampleWith("inner", R"({"code":"c","x":null})"), Kind::dataCorrupted, {"inner", "x"}},
+        Refusal{"arrayElementMissingKey",
+                sampleWith("items", R"([{"code":"a"},{"note":"n"}])"),
+                Kind::keyNotFound,
                 {"items", 1, "code"}},
         Refusal{"arrayNull", sampleWith("items", "null"), Kind::valueNotFound, {"items"}},
         Refusal{"arrayOfWrongKind", sampleWith("items", "{}"), Kind::typeMismatch, {"items"}},
@@ -259,7 +262,8 @@ TEST(Enumerations, OfferRawValuesConstructionAndAllCases) {
     EXPECT_EQ(Json::rawValue(Fixture::Colour::darkRed), "dark red");
     EXPECT_EQ(Json::fromRawValue<Fixture::Colour>("red"), Fixture::Colour::red);
     EXPECT_EQ(Json::fromRawValue<Fixture::Colour>("Red"), std::nullopt);
-    EXPECT_THAT(Json::allCases<Fixture::Colour>(), testing::ElementsAre(Fixture::Colour::red, Fixture::Colour::darkRed));
+    EXPECT_THAT(Json::allCases<Fixture::Colour>(),
+                testing::ElementsAre(Fixture::Colour::red, Fixture::Colour::darkRed));
     EXPECT_EQ(Json::rawValue(Fixture::Version::_2), 2);
     EXPECT_EQ(Json::fromRawValue<Fixture::Version>(3), std::nullopt);
 }

@@ -68,8 +68,12 @@ std::vector<Feed> feedsOf(const T& value) {
 }
 
 TEST(StructuralHashing, FeedsMembersInDeclarationOrderWithoutFraming) {
-    const Fixture::Page page{Time::instantFromMilliseconds(1500), Fixture::Tier::sandbox,
-                             {{"a", std::nullopt, {}}, {"b", "", {}}}, true, 7, {},
+    const Fixture::Page page{Time::instantFromMilliseconds(1500),
+                             Fixture::Tier::sandbox,
+                             {{"a", std::nullopt, {}}, {"b", "", {}}},
+                             true,
+                             7,
+                             {},
                              Json::parse(R"({"value":"1.00","b":[null,2.5],"a":false})")};
     EXPECT_THAT(feedsOf(page),
                 testing::ElementsAre(Feed::integer(1500), Feed::text_("sandbox"), Feed::integer(2),  //

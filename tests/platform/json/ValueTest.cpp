@@ -34,23 +34,22 @@ TEST_P(FreeFormEquality, FollowsTheKindRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FreeFormEquality,
-    testing::Values(
-        Comparison{"integerIsNotDouble", Value(2), Value(2.0), false},
-        Comparison{"boolIsNotInteger", Value(true), Value(1), false},
-        Comparison{"textIsNotNumber", Value("1"), Value(1), false},
-        Comparison{"zeroAndNegativeZero", Value(0.0), Value(-0.0), true},
-        Comparison{"nullIsNotEmptyArray", Value(), Value(Array{}), false},
-        Comparison{"emptyArrayIsNotEmptyObject", Value(Array{}), Value(Object{}), false},
-        Comparison{"objectOrderDoesNotCount", Object{{"a", 1}, {"b", Array{nullptr}}},
-                   Object{{"b", Array{nullptr}}, {"a", 1}}, true},
-        Comparison{"objectWithAnotherKey", Object{{"a", 1}}, Object{{"b", 1}}, false},
-        Comparison{"objectWithAnExtraKey", Object{{"a", 1}}, Object{{"a", 1}, {"b", 1}}, false},
-        Comparison{"arrayOrderCounts", Array{1, 2}, Array{2, 1}, false},
-        Comparison{"canonicallyEquivalentTexts", Value("\xC3\xA9"), Value("e\xCC\x81"), true},
-        Comparison{"kelvinSignIsLetterK", Value("\xE2\x84\xAA"), Value("K"), true},
-        Comparison{"caseCounts", Value("abc"), Value("ABC"), false},
-        Comparison{"nothingTrimmed", Value("abc"), Value("abc "), false},
-        Comparison{"equivalentKeys", Object{{"\xC3\xA9", 1}}, Object{{"e\xCC\x81", 1}}, true}),
+    testing::Values(Comparison{"integerIsNotDouble", Value(2), Value(2.0), false},
+                    Comparison{"boolIsNotInteger", Value(true), Value(1), false},
+                    Comparison{"textIsNotNumber", Value("1"), Value(1), false},
+                    Comparison{"zeroAndNegativeZero", Value(0.0), Value(-0.0), true},
+                    Comparison{"nullIsNotEmptyArray", Value(), Value(Array{}), false},
+                    Comparison{"emptyArrayIsNotEmptyObject", Value(Array{}), Value(Object{}), false},
+                    Comparison{"objectOrderDoesNotCount", Object{{"a", 1}, {"b", Array{nullptr}}},
+                               Object{{"b", Array{nullptr}}, {"a", 1}}, true},
+                    Comparison{"objectWithAnotherKey", Object{{"a", 1}}, Object{{"b", 1}}, false},
+                    Comparison{"objectWithAnExtraKey", Object{{"a", 1}}, Object{{"a", 1}, {"b", 1}}, false},
+                    Comparison{"arrayOrderCounts", Array{1, 2}, Array{2, 1}, false},
+                    Comparison{"canonicallyEquivalentTexts", Value("\xC3\xA9"), Value("e\xCC\x81"), true},
+                    Comparison{"kelvinSignIsLetterK", Value("\xE2\x84\xAA"), Value("K"), true},
+                    Comparison{"caseCounts", Value("abc"), Value("ABC"), false},
+                    Comparison{"nothingTrimmed", Value("abc"), Value("abc "), false},
+                    Comparison{"equivalentKeys", Object{{"\xC3\xA9", 1}}, Object{{"e\xCC\x81", 1}}, true}),
     TestSupport::CaseName{});
 
 // "caf\u00e9" and "cafe\u0301", and the three forms of "\u00c5": one key each, written apart.
@@ -64,21 +63,20 @@ const std::string ringDecomposed = "A\xCC\x8A";
 // byte-wise greatest; the composed "caf\u00e9" is greater than "cafe\u0301".
 INSTANTIATE_TEST_SUITE_P(
     EquivalentKeysInOneObject, FreeFormEquality,
-    testing::Values(
-        Comparison{"twoFormsAreNotTwoKeys", Object{{cafeComposed, 1}, {cafeDecomposed, 1}},
-                   Object{{cafeComposed, 1}, {"b", 1}}, false},
-        Comparison{"twoFormsAreOneKey", Object{{cafeComposed, 1}, {cafeDecomposed, 1}}, Object{{cafeDecomposed, 1}},
-                   true},
-        Comparison{"theGreatestKeyGivesTheValue", Object{{cafeComposed, 1}, {cafeDecomposed, 2}},
-                   Object{{cafeComposed, 1}}, true},
-        Comparison{"theLesserKeyIsNotLookedAt", Object{{cafeComposed, 1}, {cafeDecomposed, 2}},
-                   Object{{cafeDecomposed, 2}}, false},
-        Comparison{"whateverTheEntryOrder", Object{{cafeDecomposed, 2}, {cafeComposed, 1}},
-                   Object{{cafeComposed, 1}, {cafeDecomposed, 3}}, true},
-        Comparison{"threeForms", Object{{ringComposed, 1}, {ringAngstrom, 2}, {ringDecomposed, 3}},
-                   Object{{ringDecomposed, 2}}, true},
-        Comparison{"nested", Object{{"x", Object{{cafeComposed, 1}, {cafeDecomposed, 2}}}},
-                   Object{{"x", Object{{cafeDecomposed, 1}}}}, true}),
+    testing::Values(Comparison{"twoFormsAreNotTwoKeys", Object{{cafeComposed, 1}, {cafeDecomposed, 1}},
+                               Object{{cafeComposed, 1}, {"b", 1}}, false},
+                    Comparison{"twoFormsAreOneKey", Object{{cafeComposed, 1}, {cafeDecomposed, 1}},
+                               Object{{cafeDecomposed, 1}}, true},
+                    Comparison{"theGreatestKeyGivesTheValue", Object{{cafeComposed, 1}, {cafeDecomposed, 2}},
+                               Object{{cafeComposed, 1}}, true},
+                    Comparison{"theLesserKeyIsNotLookedAt", Object{{cafeComposed, 1}, {cafeDecomposed, 2}},
+                               Object{{cafeDecomposed, 2}}, false},
+                    Comparison{"whateverTheEntryOrder", Object{{cafeDecomposed, 2}, {cafeComposed, 1}},
+                               Object{{cafeComposed, 1}, {cafeDecomposed, 3}}, true},
+                    Comparison{"threeForms", Object{{ringComposed, 1}, {ringAngstrom, 2}, {ringDecomposed, 3}},
+                               Object{{ringDecomposed, 2}}, true},
+                    Comparison{"nested", Object{{"x", Object{{cafeComposed, 1}, {cafeDecomposed, 2}}}},
+                               Object{{"x", Object{{cafeDecomposed, 1}}}}, true}),
     TestSupport::CaseName{});
 
 // Equality of free-form values is an equivalence that hashing agrees with, and writing a value
@@ -215,7 +213,8 @@ TEST_P(ObjectsOfEverySize, KeepTheFirstPlaceAndTheLastValueOfAKey) {
     expectHolds(copy, expected);
 
     std::string text = "{";
-    for (const auto& [key, value] : written) text += (text.size() > 1 ? ",\"" : "\"") + key + "\":" + std::to_string(value);
+    for (const auto& [key, value] : written)
+        text += (text.size() > 1 ? ",\"" : "\"") + key + "\":" + std::to_string(value);
     expectHolds(*Json::parse(text + "}").ifObject(), expected);
 }
 
@@ -256,21 +255,21 @@ TEST_P(ObjectMerge, IsSettingEachEntryInTurn) {
     expectHolds(merged, entriesOf(expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, ObjectMerge,
-    testing::Values(MergeCase{"intoEmpty", {}, numbered("k", 0, 40)}, MergeCase{"fromEmpty", numbered("k", 0, 40), {}},
-                    MergeCase{"smallOverlapping", numbered("k", 0, 6), numbered("k", 3, 6)},
-                    MergeCase{"crossingTheIndexSize", numbered("k", 0, 10), numbered("j", 0, 10)},
-                    MergeCase{"largeIntoSmall", numbered("k", 0, 5), numbered("k", 0, 2000)},
-                    MergeCase{"smallIntoLarge", numbered("k", 0, 2000), numbered("j", 0, 5)},
-                    MergeCase{"largeSameKeys", numbered("k", 0, 2000), numbered("k", 0, 2000)},
-                    MergeCase{"largeDisjoint", numbered("k", 0, 2000), numbered("j", 0, 2000)}),
-    TestSupport::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Sizes, ObjectMerge,
+                         testing::Values(MergeCase{"intoEmpty", {}, numbered("k", 0, 40)},
+                                         MergeCase{"fromEmpty", numbered("k", 0, 40), {}},
+                                         MergeCase{"smallOverlapping", numbered("k", 0, 6), numbered("k", 3, 6)},
+                                         MergeCase{"crossingTheIndexSize", numbered("k", 0, 10), numbered("j", 0, 10)},
+                                         MergeCase{"largeIntoSmall", numbered("k", 0, 5), numbered("k", 0, 2000)},
+                                         MergeCase{"smallIntoLarge", numbered("k", 0, 2000), numbered("j", 0, 5)},
+                                         MergeCase{"largeSameKeys", numbered("k", 0, 2000), numbered("k", 0, 2000)},
+                                         MergeCase{"largeDisjoint", numbered("k", 0, 2000), numbered("j", 0, 2000)}),
+                         TestSupport::CaseName{});
 
 TEST(Text, HoldsAnyBytesInPlaceOrApart) {
-    for (const std::string& bytes : {std::string(), std::string("a"), std::string(15, 'x'), std::string(16, 'y'),
-                                     std::string("nul\0inside", 10), std::string("long\0with nul inside", 20),
-                                     std::string(100'000, 'z')}) {
+    for (const std::string& bytes :
+         {std::string(), std::string("a"), std::string(15, 'x'), std::string(16, 'y'), std::string("nul\0inside", 10),
+          std::string("long\0with nul inside", 20), std::string(100'000, 'z')}) {
         SCOPED_TRACE(bytes.size());
         const Json::Text text(bytes);
         EXPECT_EQ(text.view(), bytes);
@@ -342,7 +341,8 @@ TEST(FreeFormEquality, HoldsForObjectsOfEverySize) {
         EXPECT_NE(inOrder, otherValue);
 
         Object otherKey;
-        for (const auto& [key, value] : reversed) otherKey.set(key.view() == "key-0" ? Json::Text("key-x") : key, value);
+        for (const auto& [key, value] : reversed)
+            otherKey.set(key.view() == "key-0" ? Json::Text("key-x") : key, value);
         EXPECT_NE(inOrder, otherKey);
 
         Object oneMore = reversed;

@@ -33,7 +33,9 @@ protected:
                   testing::UnitTest::GetInstance()->current_test_suite()->name();
     }
 
-    [[nodiscard]] ItemKey key(const std::string& account) const { return ItemKey{ItemClass::genericPassword, service, account, false}; }
+    [[nodiscard]] ItemKey key(const std::string& account) const {
+        return ItemKey{ItemClass::genericPassword, service, account, false};
+    }
 
     [[nodiscard]] Status add(const std::string& account, Data data) const {
         return backend->add(AddAttributes{key(account), Accessibility::whenUnlockedThisDeviceOnly, std::move(data)});
@@ -117,7 +119,8 @@ TYPED_TEST(BackendRules, MatchesServiceAndAccountExactly) {
 
 TYPED_TEST(BackendRules, CopyWithoutReturnDataHandsBackNoValue) {
     ASSERT_EQ(this->add("item", {1}), Status::success);
-    const CopyResult result = this->backend->copyMatching(CopyQuery{this->key("item"), false, MatchLimit::one, nullptr});
+    const CopyResult result =
+        this->backend->copyMatching(CopyQuery{this->key("item"), false, MatchLimit::one, nullptr});
     EXPECT_EQ(result.status, Status::success);
     EXPECT_FALSE(result.value);
 }

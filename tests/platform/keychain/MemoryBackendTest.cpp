@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CallLogs,
 // first would wait there for the second until it gave up.
 TEST(MemoryBackendCopies, RunSideBySide) {
     MemoryBackend backend;
-    const auto guarded = AccessControl::create(Accessibility::whenUnlockedThisDeviceOnly,
-                                               AccessControlFlags::biometryCurrentSet);
+    const auto guarded =
+        AccessControl::create(Accessibility::whenUnlockedThisDeviceOnly, AccessControlFlags::biometryCurrentSet);
     ASSERT_TRUE(guarded);
     ASSERT_EQ(backend.add(AddAttributes{item, *guarded, {7}}), Status::success);
 

@@ -37,7 +37,9 @@ bool nameAppears(const std::string& address, const char* name) {
     } outcome;
     const guint watch = g_bus_watch_name_on_connection(
         bus, name, G_BUS_NAME_WATCHER_FLAGS_NONE,
-        [](GDBusConnection*, const gchar*, const gchar*, gpointer data) { static_cast<Outcome*>(data)->appeared = true; },
+        [](GDBusConnection*, const gchar*, const gchar*, gpointer data) {
+            static_cast<Outcome*>(data)->appeared = true;
+        },
         nullptr, &outcome, nullptr);
     GSource* timeout = g_timeout_source_new_seconds(static_cast<guint>(patience.count()));
     g_source_set_callback(
@@ -79,11 +81,13 @@ PrivateKeyring::PrivateKeyring() : password_(Crypto::base64url(Crypto::randomByt
     address_ = "unix:path=" + (folder_ / "bus").string();
     // A session bus that starts no service on demand: a keyring daemon started so would come up
     // locked, over the suite's own keyring files.
-    std::ofstream(folder_ / "bus.conf") << R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+    std::ofstream(folder_ / "bus.conf")
+        << R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>)" << address_ << R"(</listen>
+  <listen>)"
+        << address_ << R"(</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
@@ -135,13 +139,13 @@ void PrivateKeyring::stopKeyring() {
 void PrivateKeyring::startBus() {
     // dbus-daemon prints its address once it accepts connections; its complaint that it may not
     // raise its file limit is noise here.
-    bus_ = std::make_unique<ChildProcess>(ChildProcess::Launch{
-        {"/usr/bin/dbus-daemon", "--config-file=" + (folder_ / "bus.conf").string(), "--nofork", "--nosyslog",
-         "--print-address=1"},
-        ChildProcess::environmentWith({}),
-        "",
-        true,
-        true});
+    bus_ = std::make_unique<ChildProcess>(
+        ChildProcess::Launch{{"/usr/bin/dbus-daemon", "--config-file=" + (folder_ / "bus.conf").string(), "--nofork",
+                              "--nosyslog", "--print-address=1"},
+                             ChildProcess::environmentWith({}),
+                             "",
+                             true,
+                             true});
     (void)bus_->firstLine(patience);
     startKeyring();
 }

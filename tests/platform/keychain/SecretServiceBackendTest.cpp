@@ -68,15 +68,16 @@ TEST_F(SecretServiceBackendTest, ItemsLiveInTheDefaultKeyring) {
 
 TEST_F(SecretServiceBackendTest, ItemsOutliveTheBackendObject) {
     ASSERT_EQ(SecretServiceBackend().add(item("lasting")), Status::success);
-    const CopyResult copied = SecretServiceBackend().copyMatching(CopyQuery{key("lasting"), true, MatchLimit::one, nullptr});
+    const CopyResult copied =
+        SecretServiceBackend().copyMatching(CopyQuery{key("lasting"), true, MatchLimit::one, nullptr});
     ASSERT_EQ(copied.status, Status::success);
     EXPECT_EQ(std::get<Data>(*copied.value), (Data{1, 2, 3}));
     EXPECT_EQ(backend.remove(key("lasting")), Status::success);
 }
 
 TEST_F(SecretServiceBackendTest, RefusesABiometricGateItCannotKeep) {
-    const auto biometric = AccessControl::create(Accessibility::whenUnlockedThisDeviceOnly,
-                                                 AccessControlFlags::biometryCurrentSet);
+    const auto biometric =
+        AccessControl::create(Accessibility::whenUnlockedThisDeviceOnly, AccessControlFlags::biometryCurrentSet);
     ASSERT_TRUE(biometric);
     EXPECT_EQ(backend.add(item("guarded", *biometric)), Status::unsupported);
     EXPECT_EQ(backend.copyMatching(CopyQuery{key("guarded"), true, MatchLimit::one, nullptr}).status,
@@ -135,8 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Restart{"busRestarted", &PrivateKeyring::stopBus, &PrivateKeyring::startBus, false},
                     Restart{"busUsedWhileDown", &PrivateKeyring::stopBus, &PrivateKeyring::startBus, true},
                     Restart{"daemonRestarted", &PrivateKeyring::stopKeyring, &PrivateKeyring::startKeyring, false},
-                    Restart{"daemonUsedWhileDown", &PrivateKeyring::stopKeyring, &PrivateKeyring::startKeyring,
-                            true}),
+                    Restart{"daemonUsedWhileDown", &PrivateKeyring::stopKeyring, &PrivateKeyring::startKeyring, true}),
     TestSupport::CaseName{});
 
 }  // namespace

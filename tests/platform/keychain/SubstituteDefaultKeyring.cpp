@@ -54,21 +54,23 @@ void setDefault(GDBusConnection* connection, const std::string& collection) {
 }  // namespace
 
 SubstituteDefaultKeyring::SubstituteDefaultKeyring() : bus_(sessionBus()) {
-    previousDefault_ = objectPathOf(call(bus_, servicePath, serviceInterface, "ReadAlias", g_variant_new("(s)", "default")), "(&o)");
+    previousDefault_ =
+        objectPathOf(call(bus_, servicePath, serviceInterface, "ReadAlias", g_variant_new("(s)", "default")), "(&o)");
     // gnome-keyring creates a keyring without a prompt only through its own interface, with the
     // password passed in a plain session, which lives as long as this connection.
-    GVariant* session = call(bus_, servicePath, serviceInterface, "OpenSession", g_variant_new("(sv)", "plain", g_variant_new_string("")));
+    GVariant* session = call(bus_, servicePath, serviceInterface, "OpenSession",
+                             g_variant_new("(sv)", "plain", g_variant_new_string("")));
     GVariant* output = nullptr;
     const char* sessionPath = nullptr;
     g_variant_get(session, "(v&o)", &output, &sessionPath);
     GVariantBuilder properties;
     g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
-    g_variant_builder_add(&properties, "{sv}", "org.freedesktop.Secret.Collection.Label", g_variant_new_string("substitute"));
+    g_variant_builder_add(&properties, "{sv}", "org.freedesktop.Secret.Collection.Label",
+                          g_variant_new_string("substitute"));
     static constexpr char password[] = "substitute";
-    GVariant* secret = g_variant_new("(o@ay@ays)", sessionPath,
-                                     g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, "", 0, 1),
-                                     g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, password, sizeof password - 1, 1),
-                                     "text/plain");
+    GVariant* secret =
+        g_variant_new("(o@ay@ays)", sessionPath, g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, "", 0, 1),
+                      g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, password, sizeof password - 1, 1), "text/plain");
     collection_ = objectPathOf(call(bus_, servicePath, "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface",
                                     "CreateWithMasterPassword",
                                     g_variant_new("(@a{sv}@(oayays))", g_variant_builder_end(&properties), secret)),
@@ -92,8 +94,8 @@ SubstituteDefaultKeyring::~SubstituteDefaultKeyring() {
 
 void SubstituteDefaultKeyring::lock() {
     const char* objects[] = {collection_.c_str()};
-    g_variant_unref(call(bus_, servicePath, serviceInterface, "Lock",
-                         g_variant_new("(@ao)", g_variant_new_objv(objects, 1))));
+    g_variant_unref(
+        call(bus_, servicePath, serviceInterface, "Lock", g_variant_new("(@ao)", g_variant_new_objv(objects, 1))));
 }
 
 void SubstituteDefaultKeyring::remove() {

@@ -186,51 +186,54 @@ void failDeserializerWith(CallFixture& call, std::exception_ptr failure) {
 }
 
 void addSecretHeader(RecordingMiddleware& boundary) {
-    boundary.changeRequest = [](HTTPRequest& request) { request.headerFields.set("CF-Access-Client-Secret", "s3cret"); };
+    boundary.changeRequest = [](HTTPRequest& request) {
+        request.headerFields.set("CF-Access-Client-Secret", "s3cret");
+    };
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ClientCoreFailureRecord,
-    testing::Values(
-        FailureCase{"SerializerConverterFailure",
-                    [](CallFixture& call, RecordingMiddleware&) {
-                        failSerializerWith(call, std::make_exception_ptr(RuntimeError::invalidHeaderFieldName()));
-                    },
-                    "A header field name must be a non-empty HTTP token.",
-                    "other: A header field name must be a non-empty HTTP token.", false, false},
-        FailureCase{"SerializerEncodingFailure",
-                    [](CallFixture& call, RecordingMiddleware&) {
-                        failSerializerWith(call, std::make_exception_ptr(StepFailure("encoder")));
-                    },
-                    "Unknown", "encoder", false, false},
-        FailureCase{"Transport",
-                    [](CallFixture& call, RecordingMiddleware& boundary) {
-                        addSecretHeader(boundary);
-                        call.transport->failure = std::make_exception_ptr(StepFailure("offline"));
-                    },
-                    "Transport threw an error.", "offline", true, false},
-        FailureCase{"Middleware",
-                    [](CallFixture&, RecordingMiddleware& boundary) {
-                        boundary.failure = std::make_exception_ptr(StepFailure("http 401"));
-                    },
-                    "Middleware of type 'RequestBoundary' threw an error.", "http 401", true, false},
-        FailureCase{"MiddlewareReplacingTheTransportFailure",
-                    [](CallFixture& call, RecordingMiddleware& boundary) {
-                        call.transport->answer = {{401, {}}, std::nullopt};
-                        boundary.changeResponse = [](HTTPResponse&) { throw StepFailure("http 401"); };
-                    },
-                    "Middleware of type 'RequestBoundary' threw an error.", "http 401", true, false},
-        FailureCase{"DeserializerConverterFailure",
-                    [](CallFixture& call, RecordingMiddleware& boundary) {
-                        addSecretHeader(boundary);
-                        failDeserializerWith(call, std::make_exception_ptr(RuntimeError::missingRequiredResponseBody()));
-                    },
-                    "Missing required response body", "other: Missing required response body", true, true},
-        FailureCase{"DeserializerDecodingFailure",
-                    [](CallFixture& call, RecordingMiddleware&) {
-                        failDeserializerWith(call, std::make_exception_ptr(StepFailure("decoder")));
-                    },
-                    "Unknown", "decoder", true, true}),
+    testing::Values(FailureCase{"SerializerConverterFailure",
+                                [](CallFixture& call, RecordingMiddleware&) {
+                                    failSerializerWith(call,
+                                                       std::make_exception_ptr(RuntimeError::invalidHeaderFieldName()));
+                                },
+                                "A header field name must be a non-empty HTTP token.",
+                                "other: A header field name must be a non-empty HTTP token.", false, false},
+                    FailureCase{"SerializerEncodingFailure",
+                                [](CallFixture& call, RecordingMiddleware&) {
+                                    failSerializerWith(call, std::make_exception_ptr(StepFailure("encoder")));
+                                },
+                                "Unknown", "encoder", false, false},
+                    FailureCase{"Transport",
+                                [](CallFixture& call, RecordingMiddleware& boundary) {
+                                    addSecretHeader(boundary);
+                                    call.transport->failure = std::make_exception_ptr(StepFailure("offline"));
+                                },
+                                "Transport threw an error.", "offline", true, false},
+                    FailureCase{"Middleware",
+                                [](CallFixture&, RecordingMiddleware& boundary) {
+                                    boundary.failure = std::make_exception_ptr(StepFailure("http 401"));
+                                },
+                                "Middleware of type 'RequestBoundary' threw an error.", "http 401", true, false},
+                    FailureCase{"MiddlewareReplacingTheTransportFailure",
+                                [](CallFixture& call, RecordingMiddleware& boundary) {
+                                    call.transport->answer = {{401, {}}, std::nullopt};
+                                    boundary.changeResponse = [](HTTPResponse&) { throw StepFailure("http 401"); };
+                                },
+                                "Middleware of type 'RequestBoundary' threw an error.", "http 401", true, false},
+                    FailureCase{"DeserializerConverterFailure",
+                                [](CallFixture& call, RecordingMiddleware& boundary) {
+                                    addSecretHeader(boundary);
+                                    failDeserializerWith(
+                                        call, std::make_exception_ptr(RuntimeError::missingRequiredResponseBody()));
+                                },
+                                "Missing required response body", "other: Missing required response body", true, true},
+                    FailureCase{"DeserializerDecodingFailure",
+                                [](CallFixture& call, RecordingMiddleware&) {
+                                    failDeserializerWith(call, std::make_exception_ptr(StepFailure("decoder")));
+                                },
+                                "Unknown", "decoder", true, true}),
     TestSupport::CaseName{});
 
 TEST_F(ClientCoreCall, ATransportFailurePassedOnByAMiddlewareStaysTheTransportFailure) {

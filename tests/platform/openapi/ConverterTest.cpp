@@ -155,7 +155,8 @@ TEST(ConverterRequest, EncodesJSONBodiesWithTheConfiguredFlagsAndThenSetsContent
     const Reading reading{"a/b", Time::Instant(std::chrono::milliseconds(5)), 1.5};
     HTTPFields fields{{"Accept", "application/json"}};
 
-    const HTTPBody body = OpenAPIRuntime::encodeJSONBody(converter(), reading, fields, "application/json; charset=utf-8");
+    const HTTPBody body =
+        OpenAPIRuntime::encodeJSONBody(converter(), reading, fields, "application/json; charset=utf-8");
 
     const std::string text = body.collect(1024);
     EXPECT_EQ(text, "{\n  \"at\" : \"t=5\",\n  \"level\" : 1.5,\n  \"path\" : \"a\\/b\"\n}");
@@ -204,8 +205,10 @@ TEST(ConverterResponse, DecodesAnEnumeratedHeaderOnlyOnAnExactMatch) {
     EXPECT_EQ(read({{"Cache-Control", "private, no-store"}}), CacheDirective::_private_comma__space_no_hyphen_store);
     EXPECT_EQ(read({{"Cache-Control", "private"}, {"cache-control", "no-store"}}),
               CacheDirective::_private_comma__space_no_hyphen_store);
-    EXPECT_EQ(read({{"Cache-Control", "private%2C%20no-store"}}), CacheDirective::_private_comma__space_no_hyphen_store);
-    for (const char* refused : {"private,no-store", "Private, no-store", "private, no-store ", "no-store", "private%2"}) {
+    EXPECT_EQ(read({{"Cache-Control", "private%2C%20no-store"}}),
+              CacheDirective::_private_comma__space_no_hyphen_store);
+    for (const char* refused :
+         {"private,no-store", "Private, no-store", "private, no-store ", "no-store", "private%2"}) {
         SCOPED_TRACE(refused);
         try {
             (void)read({{"Cache-Control", refused}});
@@ -245,30 +248,26 @@ std::string unexpected(const std::string& received) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ConverterContentType,
-    testing::Values(ContentTypeCase{"Absent", std::nullopt, std::nullopt},
-                    ContentTypeCase{"WithCharset", "application/json; charset=utf-8", std::nullopt},
-                    ContentTypeCase{"Capitals", "APPLICATION/JSON", std::nullopt},
-                    ContentTypeCase{"AnyType", "*/*", std::nullopt},
-                    ContentTypeCase{"AnySubtype", "text/*", std::nullopt},
-                    ContentTypeCase{"WildcardTypeOnly", "*/json", std::nullopt},
-                    ContentTypeCase{"NoSubtype", "json", std::nullopt},
-                    ContentTypeCase{"Empty", "", std::nullopt},
-                    ContentTypeCase{"OtherType", "text/html", unexpected("text/html")},
-                    ContentTypeCase{"ProblemJSON", "application/problem+json", unexpected("application/problem+json")},
-                    ContentTypeCase{"ParametersSortedByName", "text/html; q=1; charset=utf-8",
-                                    unexpected("text/html; charset=utf-8; q=1")},
-                    ContentTypeCase{"BlanksAroundPieces", " text/html ;charset=x ;junk",
-                                    unexpected("text/html; charset=x")},
-                    // Inside a piece, blanks belong to the type, subtype or parameter.
-                    ContentTypeCase{"BlanksInsideThePieces", " text / html ;charset = x",
-                                    unexpected("text / html; charset = x")},
-                    ContentTypeCase{"BlankBeforeTheSubtype", "application/ json", unexpected("application/ json")},
-                    ContentTypeCase{"EmptyPiecesDropped", "application//json;;charset==utf-8", std::nullopt}),
+    testing::Values(
+        ContentTypeCase{"Absent", std::nullopt, std::nullopt},
+        ContentTypeCase{"WithCharset", "application/json; charset=utf-8", std::nullopt},
+        ContentTypeCase{"Capitals", "APPLICATION/JSON", std::nullopt}, ContentTypeCase{"AnyType", "*/*", std::nullopt},
+        ContentTypeCase{"AnySubtype", "text/*", std::nullopt},
+        ContentTypeCase{"WildcardTypeOnly", "*/json", std::nullopt}, ContentTypeCase{"NoSubtype", "json", std::nullopt},
+        ContentTypeCase{"Empty", "", std::nullopt}, ContentTypeCase{"OtherType", "text/html", unexpected("text/html")},
+        ContentTypeCase{"ProblemJSON", "application/problem+json", unexpected("application/problem+json")},
+        ContentTypeCase{"ParametersSortedByName", "text/html; q=1; charset=utf-8",
+                        unexpected("text/html; charset=utf-8; q=1")},
+        ContentTypeCase{"BlanksAroundPieces", " text/html ;charset=x ;junk", unexpected("text/html; charset=x")},
+        // Inside a piece, blanks belong to the type, subtype or parameter.
+        ContentTypeCase{"BlanksInsideThePieces", " text / html ;charset = x", unexpected("text / html; charset = x")},
+        ContentTypeCase{"BlankBeforeTheSubtype", "application/ json", unexpected("application/ json")},
+        ContentTypeCase{"EmptyPiecesDropped", "application//json;;charset==utf-8", std::nullopt}),
     TestSupport::CaseName{});
 
 TEST(ConverterResponse, DecodesRequiredJSONBodiesStrictlyWithTheConfiguredDates) {
-    const Reading reading = OpenAPIRuntime::decodeJSONBody<Reading>(
-        converter(), HTTPBody(R"({"path":"p","at":"t=42","level":2})"));
+    const Reading reading =
+        OpenAPIRuntime::decodeJSONBody<Reading>(converter(), HTTPBody(R"({"path":"p","at":"t=42","level":2})"));
     EXPECT_EQ(reading.path, "p");
     EXPECT_EQ(reading.at.time_since_epoch().count(), 42);
 
@@ -282,8 +281,8 @@ TEST(ConverterResponse, DecodesRequiredJSONBodiesStrictlyWithTheConfiguredDates)
     EXPECT_THROW((void)OpenAPIRuntime::decodeJSONBody<Reading>(
                      converter(), HTTPBody(R"({"path":"p","at":"t=1","level":2,"extra":0})")),
                  Json::DecodingError);
-    EXPECT_THROW((void)OpenAPIRuntime::decodeJSONBody<Reading>(
-                     converter(), HTTPBody(R"({"path":"p","at":"2024-01-01","level":2})")),
+    EXPECT_THROW((void)OpenAPIRuntime::decodeJSONBody<Reading>(converter(),
+                                                               HTTPBody(R"({"path":"p","at":"2024-01-01","level":2})")),
                  TranscoderFailure);
 }
 

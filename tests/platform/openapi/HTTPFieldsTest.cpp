@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, HTTPFieldsEquality,
     testing::Values(
         EqualityCase{"BothEmpty", {}, {}, true},
-        EqualityCase{"OtherOrderAcrossNames", {{"A", "1"}, {"B", "2"}, {"A", "3"}}, {{"B", "2"}, {"A", "1"}, {"A", "3"}}, true},
+        EqualityCase{
+            "OtherOrderAcrossNames", {{"A", "1"}, {"B", "2"}, {"A", "3"}}, {{"B", "2"}, {"A", "1"}, {"A", "3"}}, true},
         EqualityCase{"NameInOtherCase", {{"Content-Type", "x"}}, {{"content-type", "x"}}, true},
         EqualityCase{"SwappedLinesOfOneName", {{"A", "1"}, {"A", "2"}}, {{"A", "2"}, {"A", "1"}}, false},
         EqualityCase{"ValueInOtherCase", {{"A", "x"}}, {{"A", "X"}}, false},
@@ -80,12 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
     TestSupport::CaseName{});
 
 TEST(HTTPFields, RefusesValuesWithLineBreaksOrNulAndLeavesTheListAsItWas) {
-    for (const std::string& value : {std::string("abc\rdef"), std::string("abc\nInjected: 1"), std::string("abc\0def", 7)}) {
+    for (const std::string& value :
+         {std::string("abc\rdef"), std::string("abc\nInjected: 1"), std::string("abc\0def", 7)}) {
         SCOPED_TRACE(testing::PrintToString(value));
         HTTPFields fields{{"Accept", "application/json"}};
-        for (const auto& change : std::vector<std::function<void()>>{
-                 [&] { fields.append("X-Secret", value); }, [&] { fields.set("X-Secret", value); },
-                 [&] { fields.set("Accept", value); }}) {
+        for (const auto& change : std::vector<std::function<void()>>{[&] { fields.append("X-Secret", value); },
+                                                                     [&] { fields.set("X-Secret", value); },
+                                                                     [&] { fields.set("Accept", value); }}) {
             try {
                 change();
                 ADD_FAILURE() << "the value was taken";

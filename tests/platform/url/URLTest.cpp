@@ -41,18 +41,21 @@ INSTANTIATE_TEST_SUITE_P(
         Split{"rootPath", "https://h/", {"https", none(), none(), "h", none(), "/", none(), none()}},
         Split{"emptyQuery", "https://h?", {"https", none(), none(), "h", none(), "", "", none()}},
         Split{"emptyFragment", "https://h#", {"https", none(), none(), "h", none(), "", none(), ""}},
-        Split{"userAndPassword", "https://u:p%41@h:8443/a/b?q=1#f",
+        Split{"userAndPassword",
+              "https://u:p%41@h:8443/a/b?q=1#f",
               {"https", "u", "pA", "h", "8443", "/a/b", "q=1", "f"}},
         Split{"emptyUser", "https://@h", {"https", "", none(), "h", none(), "", none(), none()}},
         Split{"ipv6", "https://[::1]:8443/", {"https", none(), none(), "::1", "8443", "/", none(), none()}},
         Split{"schemeCaseKept", "HTTPS://Host", {"HTTPS", none(), none(), "Host", none(), "", none(), none()}},
         Split{"emptyHost", "http://", {"http", none(), none(), "", none(), "", none(), none()}},
         Split{"noAuthority", "https:h", {"https", none(), none(), none(), none(), "h", none(), none()}},
-        Split{"decodedHost", "https://loc%61lhost", {"https", none(), none(), "localhost", none(), "", none(), none()}}),
+        Split{
+            "decodedHost", "https://loc%61lhost", {"https", none(), none(), "localhost", none(), "", none(), none()}}),
     TestSupport::CaseName{});
 
 TEST(URL, RefusesTextThatIsNoURL) {
-    for (const char* text : {"https://h h", "https://[fe80::1%en0]/", "https://[::1", "ht tp://h", "https://h/\x01", "https://h:8a", "https://h:-1"}) {
+    for (const char* text : {"https://h h", "https://[fe80::1%en0]/", "https://[::1", "ht tp://h", "https://h/\x01",
+                             "https://h:8a", "https://h:-1"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(URL::parse(text).has_value());
     }

@@ -149,8 +149,9 @@ TEST_F(CurlTransportTest, ResolvesThePathAgainstTheBaseURL) {
     for (const auto* suffix : {"", "/", "/ignored/base"}) {
         SCOPED_TRACE(suffix);
         server().forgetRequests();
-        const auto answer = transport->send(HTTPRequest{HTTPMethod::GET, "/app/v1/portfolios/p%201/trades?cursor=c1", {}},
-                                            std::nullopt, server().baseURL(suffix), "listTrades", {});
+        const auto answer =
+            transport->send(HTTPRequest{HTTPMethod::GET, "/app/v1/portfolios/p%201/trades?cursor=c1", {}}, std::nullopt,
+                            server().baseURL(suffix), "listTrades", {});
 
         EXPECT_EQ(answer.response.status, 200);
         const auto seen = server().requests();
@@ -342,24 +343,62 @@ const std::string tricklingAnswer = "/trickle/20/600";
 INSTANTIATE_TEST_SUITE_P(
     Table, LoadFailure,
     testing::ValuesIn(std::vector<LoadFailureCase>{
-        {"ClosedPort", [] { return *Url::URL::parse("https://127.0.0.1:" + closedPort()); }, true, {}, "/echo",
-         URLError::Code::cannotConnectToHost, false},
-        {"UnknownHost", [] { return *Url::URL::parse("https://service.invalid"); }, true, {}, "/echo",
-         URLError::Code::cannotFindHost, false},
-        {"UntrustedCertificate", [] { return server().baseURL(); }, false, {}, "/echo",
-         URLError::Code::secureConnectionFailed, false},
-        {"HostOnlyInTheCommonName", [] { return server().misnamedBaseURL("common-name-only"); }, true, {}, "/echo",
-         URLError::Code::secureConnectionFailed, false},
-        {"HostInTheCommonNameButNotTheAltName", [] { return server().misnamedBaseURL("other-alt-name"); }, true, {},
-         "/echo", URLError::Code::secureConnectionFailed, false},
-        {"NoAnswer", [] { return server().baseURL(); }, true, {.lowSpeedTime = std::chrono::seconds(1)}, "/silent",
-         URLError::Code::timedOut, true},
-        {"TricklePastTheRequestDeadline", [] { return server().baseURL(); }, true,
+        {"ClosedPort",
+         [] { return *Url::URL::parse("https://127.0.0.1:" + closedPort()); },
+         true,
+         {},
+         "/echo",
+         URLError::Code::cannotConnectToHost,
+         false},
+        {"UnknownHost",
+         [] { return *Url::URL::parse("https://service.invalid"); },
+         true,
+         {},
+         "/echo",
+         URLError::Code::cannotFindHost,
+         false},
+        {"UntrustedCertificate",
+         [] { return server().baseURL(); },
+         false,
+         {},
+         "/echo",
+         URLError::Code::secureConnectionFailed,
+         false},
+        {"HostOnlyInTheCommonName",
+         [] { return server().misnamedBaseURL("common-name-only"); },
+         true,
+         {},
+         "/echo",
+         URLError::Code::secureConnectionFailed,
+         false},
+        {"HostInTheCommonNameButNotTheAltName",
+         [] { return server().misnamedBaseURL("other-alt-name"); },
+         true,
+         {},
+         "/echo",
+         URLError::Code::secureConnectionFailed,
+         false},
+        {"NoAnswer",
+         [] { return server().baseURL(); },
+         true,
+         {.lowSpeedTime = std::chrono::seconds(1)},
+         "/silent",
+         URLError::Code::timedOut,
+         true},
+        {"TricklePastTheRequestDeadline",
+         [] { return server().baseURL(); },
+         true,
          {.request = std::chrono::seconds(3), .lowSpeedBytesPerSecond = 1, .lowSpeedTime = std::chrono::seconds(60)},
-         tricklingAnswer.c_str(), URLError::Code::timedOut, true},
-        {"TrickleBelowTheLowSpeed", [] { return server().baseURL(); }, true,
+         tricklingAnswer.c_str(),
+         URLError::Code::timedOut,
+         true},
+        {"TrickleBelowTheLowSpeed",
+         [] { return server().baseURL(); },
+         true,
          {.request = std::chrono::seconds(60), .lowSpeedBytesPerSecond = 1000, .lowSpeedTime = std::chrono::seconds(1)},
-         tricklingAnswer.c_str(), URLError::Code::timedOut, true},
+         tricklingAnswer.c_str(),
+         URLError::Code::timedOut,
+         true},
     }),
     TestSupport::CaseName{});
 
@@ -522,7 +561,8 @@ TEST_F(CurlTransportTest, GivesEachCallerBackTheConnectionItUsedLast) {
 TEST_F(CurlTransportTest, TransportsSharingATrustStoreReadItsAuthoritiesOnce) {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("tallowmar-shared-trust-" + std::to_string(getpid()) + ".pem");
-    std::filesystem::copy_file(server().certificateAuthority(), file, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(server().certificateAuthority(), file,
+                               std::filesystem::copy_options::overwrite_existing);
     TransportOptions options;
     options.trustStore =
         std::make_shared<UrlSession::TrustStore>(UrlSession::SystemTrustLocations{file, std::nullopt}, std::nullopt);
@@ -567,12 +607,11 @@ TEST_P(RefusesAnExtraAuthorityFile, AsASetUpFailureOfTheTransport) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RefusesAnExtraAuthorityFile,
-    testing::Values(
-        UnusableAuthorityFile{"withoutCertificates", TEST_SERVER_SCRIPT,
-                              "The extra certificate authority file holds no certificate."},
-        UnusableAuthorityFile{"thatCannotBeRead",
-                              std::filesystem::path(TEST_SERVER_SCRIPT).parent_path() / "absent.pem",
-                              "The extra certificate authority file cannot be read."}),
+    testing::Values(UnusableAuthorityFile{"withoutCertificates", TEST_SERVER_SCRIPT,
+                                          "The extra certificate authority file holds no certificate."},
+                    UnusableAuthorityFile{"thatCannotBeRead",
+                                          std::filesystem::path(TEST_SERVER_SCRIPT).parent_path() / "absent.pem",
+                                          "The extra certificate authority file cannot be read."}),
     TestSupport::CaseName{});
 
 }  // namespace

@@ -100,7 +100,8 @@ void writePem(const fs::path& file, const std::vector<const X509*>& certificates
 // The name OpenSSL looks the certificate up by in a hashed directory.
 std::string hashedName(const X509* certificate) {
     char name[16];
-    std::snprintf(name, sizeof name, "%08lx.0", X509_NAME_hash_ex(X509_get_subject_name(certificate), nullptr, nullptr, nullptr));
+    std::snprintf(name, sizeof name, "%08lx.0",
+                  X509_NAME_hash_ex(X509_get_subject_name(certificate), nullptr, nullptr, nullptr));
     return name;
 }
 
@@ -158,8 +159,8 @@ protected:
         for (const auto* authority : {&file, &inDirectory, &unhashed, &extraOne}) {
             if (verifies(context, authority->server.certificate.get())) {
                 char name[256];
-                X509_NAME_get_text_by_NID(X509_get_subject_name(authority->self.certificate.get()), NID_commonName, name,
-                                          sizeof name);
+                X509_NAME_get_text_by_NID(X509_get_subject_name(authority->self.certificate.get()), NID_commonName,
+                                          name, sizeof name);
                 names.insert(name);
             }
         }
@@ -300,7 +301,8 @@ TEST_F(TrustStoreTest, ThreadsVerifyingAtOnceShareWhatTheDirectoryGives) {
             workers.emplace_back([&, thread] {
                 for (std::size_t step = 0; step < authorities.size(); ++step) {
                     const auto& authority = authorities[(step + static_cast<std::size_t>(thread)) % authorities.size()];
-                    if (verifies(contexts[static_cast<std::size_t>(thread)].get(), authority->server.certificate.get())) {
+                    if (verifies(contexts[static_cast<std::size_t>(thread)].get(),
+                                 authority->server.certificate.get())) {
                         ++verified;
                     }
                 }
