@@ -9,17 +9,6 @@
 #include <cstdint>
 #include <string>
 
-namespace {
-
-using Json::Object;
-using Json::Value;
-
-void require(bool rule) {
-    if (!rule) {
-        throw ClientFailure::invalidResponse;
-    }
-}
-
 // The figure keys; every key of every object walked is looked up, so the set is a constant one
 // that a lookup runs through by length, without hashing the key.
 bool isFigureKey(std::string_view key) {
@@ -44,6 +33,17 @@ bool isFigureKey(std::string_view key) {
         }
     }
     return false;
+}
+
+namespace {
+
+using Json::Object;
+using Json::Value;
+
+void require(bool rule) {
+    if (!rule) {
+        throw ClientFailure::invalidResponse;
+    }
 }
 
 struct CurrencyFlags {

@@ -14,6 +14,9 @@
 // parser allows fails.
 void checkContract(const Json::Object& object, std::string_view operationId);
 
+// Whether the contract places a figure under `key`.
+[[nodiscard]] bool isFigureKey(std::string_view key);
+
 // A payout row: exactly "id", "keyed", "setPosition", "paidOn", "symbol", "market", "amount";
 // a keyed row has a non-empty id and no set position, an unkeyed row no id and a position above 0.
 void checkKeyedRecord(const Json::Object& record);

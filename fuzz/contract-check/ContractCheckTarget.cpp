@@ -29,30 +29,6 @@ namespace {
 
 namespace Schemas = Components::Schemas;
 
-// The keys under which the contract places figures.
-constexpr std::array<std::string_view, 13> figureKeys{
-    "value",
-    "totalValue",
-    "quantity",
-    "price",
-    "amount",
-    "capitalGain",
-    "capitalGainPercent",
-    "payoutGain",
-    "payoutGainPercent",
-    "currencyGain",
-    "currencyGainPercent",
-    "totalGain",
-    "totalGainPercent",
-};
-
-bool isFigureKey(std::string_view key) {
-    for (const std::string_view figureKey : figureKeys) {
-        if (figureKey == key) return true;
-    }
-    return false;
-}
-
 // Whether every value under a figure key, outside figures, is an object the check looked at.
 bool figuresAreObjects(const Json::Value& value) {
     if (const Json::Array* array = value.ifArray()) {
