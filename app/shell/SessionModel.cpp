@@ -90,8 +90,9 @@ void SessionModel::prepareSession(const QString& server, bool synthetic, Prepare
         return;
     }
     std::optional<ClientConfiguration> configuration;
+    std::optional<Url::URL> url;
     try {
-        const std::optional<Url::URL> url = Url::URL::parse(server.toStdString());
+        url = Url::URL::parse(server.toStdString());
         if (!url) {
             throw ClientFailure::invalidServer;
         }
@@ -103,7 +104,8 @@ void SessionModel::prepareSession(const QString& server, bool synthetic, Prepare
     setConfiguredServer(server);
     setConfiguredSynthetic(synthetic);
 
-    const std::string service = keychainServiceName(configuration->baseURL(), configuration->tier(), applicationId);
+    // Named after the URL as typed, not as configured: what a server stored under stays its own.
+    const std::string service = keychainServiceName(*url, configuration->tier(), applicationId);
     std::shared_ptr<CredentialStore> credentials = setup_.credentials(service);
     auto key = std::make_shared<std::shared_ptr<const DeviceSigningKey>>();
     runInBackground(

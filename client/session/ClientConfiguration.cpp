@@ -3,6 +3,7 @@
 #include "client/session/ClientFailure.hpp"
 #include "client/session/LocalHost.hpp"
 #include "client/session/Lowercase.hpp"
+#include "platform/urlsession/SentAuthority.hpp"
 
 #include <charconv>
 #include <cstdint>
@@ -53,11 +54,17 @@ bool passesRules(const Url::URL& url, DataTier tier) {
     return false;
 }
 
-Url::URL accepted(Url::URL url, DataTier tier) {
+// The URL in the form the transport sends it, so that a request and its proof name one URL; the
+// rules hold for that form too.
+Url::URL accepted(const Url::URL& url, DataTier tier) {
     if (!passesRules(url, tier)) {
         throw ClientFailure::invalidServer;
     }
-    return url;
+    std::optional<Url::URL> sent = UrlSession::withAuthorityAsSent(url);
+    if (!sent || !passesRules(*sent, tier)) {
+        throw ClientFailure::invalidServer;
+    }
+    return std::move(*sent);
 }
 
 // The port as a number; no port is the "https" default.
@@ -72,18 +79,18 @@ bool nameSameServer(const Url::URL& left, const Url::URL& right) {
            lowercased(*left.components().host) == lowercased(*right.components().host);
 }
 
-Url::URL acceptedWithPeer(Url::URL url, const Url::URL& sameServerAs, DataTier tier) {
+Url::URL acceptedWithPeer(const Url::URL& url, const Url::URL& sameServerAs, DataTier tier) {
     if (!passesRules(url, DataTier::sandbox) || !passesRules(sameServerAs, DataTier::sandbox) ||
         !nameSameServer(url, sameServerAs)) {
         throw ClientFailure::invalidServer;
     }
-    return accepted(std::move(url), tier);
+    return accepted(url, tier);
 }
 
 }  // namespace
 
-ClientConfiguration::ClientConfiguration(Url::URL baseURL, DataTier tier)
-    : baseURL_(accepted(std::move(baseURL), tier)), tier_(tier) {}
+ClientConfiguration::ClientConfiguration(const Url::URL& baseURL, DataTier tier)
+    : baseURL_(accepted(baseURL, tier)), tier_(tier) {}
 
-ClientConfiguration::ClientConfiguration(Url::URL baseURL, const Url::URL& sameServerAs, DataTier tier)
-    : baseURL_(acceptedWithPeer(std::move(baseURL), sameServerAs, tier)), tier_(tier) {}
+ClientConfiguration::ClientConfiguration(const Url::URL& baseURL, const Url::URL& sameServerAs, DataTier tier)
+    : baseURL_(acceptedWithPeer(baseURL, sameServerAs, tier)), tier_(tier) {}

@@ -11,16 +11,21 @@
 // transport as a number, and the two must agree); no user, password, query or fragment, not even
 // empty ones; path "" or "/". Sandbox requires "https"; synthetic requires a local host
 // (isLocalHost).
+//
+// The URL is kept as typed, but for an authority that the transport would send otherwise, which
+// is kept as the transport sends it (UrlSession::withAuthorityAsSent): "https://127.1:8443" is
+// configured as "https://127.0.0.1:8443", "https://h:443/" as "https://h/". A request and its
+// proof are both resolved against the configured URL, so they always name the same server.
 class ClientConfiguration {
 public:
-    // Fails with ClientFailure::invalidServer. The URL is kept exactly as given.
-    ClientConfiguration(Url::URL baseURL, DataTier tier);
+    // Fails with ClientFailure::invalidServer, also when the transport could not send the URL.
+    ClientConfiguration(const Url::URL& baseURL, DataTier tier);
 
     // A configuration of `baseURL` that also requires `sameServerAs` to name the same server:
     // both must pass the sandbox rules and share host (in lower case) and port (none counts as
     // 443), and `baseURL` must pass the rules of `tier` too. Fails with
     // ClientFailure::invalidServer.
-    ClientConfiguration(Url::URL baseURL, const Url::URL& sameServerAs, DataTier tier);
+    ClientConfiguration(const Url::URL& baseURL, const Url::URL& sameServerAs, DataTier tier);
 
     [[nodiscard]] const Url::URL& baseURL() const { return baseURL_; }
     [[nodiscard]] DataTier tier() const { return tier_; }

@@ -1,7 +1,8 @@
 // Server configuration from arbitrary URL text, for both tiers, and the local-host test. The input
 // is the URL text, then optionally a portfolio id, a holding id and a cursor, one a line. An
 // accepted base URL keeps its scheme, host, port and path prefix byte for byte when each request
-// path is resolved against it, and names its port as the transport will send it.
+// path is resolved against it, and names its host and port as the transport will send them, so a
+// request and its proof always name one URL.
 
 #include "client/operations/Client.hpp"
 #include "client/session/ClientConfiguration.hpp"
@@ -10,6 +11,7 @@
 #include "fuzz/support/ClientConverter.hpp"
 #include "fuzz/support/Law.hpp"
 #include "platform/url/URL.hpp"
+#include "platform/urlsession/SentAuthority.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -82,6 +84,8 @@ void requireKeptByResolution(const Url::URL& base, const std::vector<std::string
         Fuzz::requireLaw(resolvedParts.port == parts.port, "resolution keeps the port as written");
         Fuzz::requireLaw(resolved->absoluteString() == origin + path,
                          "resolution keeps the base URL byte for byte and the request path whole");
+        Fuzz::requireLaw(UrlSession::withAuthorityAsSent(*resolved) == resolved,
+                         "the transport sends a request URL's host and port as the URL names them");
     }
 }
 

@@ -10,15 +10,17 @@
 
 namespace EndToEnd {
 
-ClientDevice::ClientDevice(const SyntheticService& service)
+ClientDevice::ClientDevice(const SyntheticService& service) : ClientDevice(service, service.baseURL()) {}
+
+ClientDevice::ClientDevice(const SyntheticService& service, const Url::URL& server)
     : clock(std::make_shared<TestSupport::FakeClock>(Time::SystemClock().now())),
       transport(std::make_shared<ReplayingTransport>(makeURLSession(service.caCertificate()))),
       credentials(std::make_shared<KeychainCredentials>("tallowmar.e2e", std::make_shared<Keychain::MemoryBackend>(),
                                                         std::make_shared<LocalAuth::DeviceContextFactory>())),
       serviceCredentials_(service.credentials()) {
-    // The app's own configuration: the sandbox tier over the service's https URL.
-    session = AppSession::create(ClientConfiguration(service.baseURL(), DataTier::sandbox),
-                                 DeviceKeys::load(*credentials), credentials, transport, clock);
+    // The app's own configuration: the sandbox tier over an https URL of the service.
+    session = AppSession::create(ClientConfiguration(server, DataTier::sandbox), DeviceKeys::load(*credentials),
+                                 credentials, transport, clock);
 }
 
 void ClientDevice::enrolAndSignIn() {

@@ -22,6 +22,8 @@ using TestSupport::SyntheticService;
 class ClientDevice {
 public:
     explicit ClientDevice(const SyntheticService& service);
+    // The same, configured with `server` as the user typed it instead of the service's own URL.
+    ClientDevice(const SyntheticService& service, const Url::URL& server);
 
     // Enrols with the service's enrolment code and gateway pair, then signs in as its user.
     void enrolAndSignIn();

@@ -4,6 +4,7 @@
 #include "platform/json/Parse.hpp"
 #include "platform/json/Write.hpp"
 
+#include <optional>
 #include <stdexcept>
 
 namespace TestSupport {
@@ -36,6 +37,24 @@ std::string seenRequest(const Json::Value& record) {
     return method->str() + " " + target->str() + " " + std::to_string(*status);
 }
 
+// The target of a request seen with a proof; nothing for one without.
+std::optional<TestControls::ProofTarget> proofTarget(const Json::Value& record) {
+    const Json::Object* object = record.ifObject();
+    const Json::Value* proof = object == nullptr ? nullptr : object->find("proof");
+    if (proof == nullptr) {
+        return std::nullopt;
+    }
+    const Json::Object* named = proof->ifObject();
+    const Json::Text* target = member(*object, "target").ifString();
+    const Json::Text* host = named == nullptr ? nullptr : member(*named, "host").ifString();
+    if (target == nullptr || host == nullptr) {
+        throw std::runtime_error("a request seen with a proof has an unexpected shape");
+    }
+    const std::string path = target->str().substr(0, target->str().find('?'));
+    const Json::Text* claimed = member(*named, "htu").ifString();
+    return TestControls::ProofTarget{"https://" + host->str() + path, claimed == nullptr ? "" : claimed->str()};
+}
+
 }  // namespace
 
 TestControls::TestControls(Url::URL baseURL, const std::filesystem::path& caCertificate)
@@ -61,16 +80,30 @@ void TestControls::expireAccessTokens() {
 void TestControls::reset() { (void)call(HTTPMethod::POST, "/test-controls/reset"); }
 
 std::vector<std::string> TestControls::requests() const {
+    std::vector<std::string> result;
+    for (const Json::Value& record : requestRecords()) {
+        result.push_back(seenRequest(record));
+    }
+    return result;
+}
+
+std::vector<TestControls::ProofTarget> TestControls::proofTargets() const {
+    std::vector<ProofTarget> result;
+    for (const Json::Value& record : requestRecords()) {
+        if (const std::optional<ProofTarget> target = proofTarget(record)) {
+            result.push_back(*target);
+        }
+    }
+    return result;
+}
+
+Json::Array TestControls::requestRecords() const {
     const Json::Object answer = call(HTTPMethod::GET, "/test-controls/requests");
     const Json::Array* records = member(answer, "requests").ifArray();
     if (records == nullptr) {
         throw std::runtime_error("the request list is not a list");
     }
-    std::vector<std::string> result;
-    for (const Json::Value& record : *records) {
-        result.push_back(seenRequest(record));
-    }
-    return result;
+    return *records;
 }
 
 Json::Object TestControls::call(HTTPMethod method, std::string_view path, const Json::Object& body) const {

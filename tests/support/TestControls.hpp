@@ -34,7 +34,17 @@ public:
     // "<method> <target> <status>", such as "GET /app/v1/portfolios 200".
     [[nodiscard]] std::vector<std::string> requests() const;
 
+    // Of an API request that carried a proof: the URL it went to as the service saw it ("https://",
+    // its Host line, its path) and the URL its proof claims (empty when it claims none).
+    struct ProofTarget {
+        std::string requestURL;
+        std::string claimedURL;
+    };
+    // Those of the requests since the last reset that carried a proof, in arrival order.
+    [[nodiscard]] std::vector<ProofTarget> proofTargets() const;
+
 private:
+    [[nodiscard]] Json::Array requestRecords() const;
     [[nodiscard]] Json::Object call(OpenAPIRuntime::HTTPMethod method, std::string_view path,
                                     const Json::Object& body = {}) const;
 

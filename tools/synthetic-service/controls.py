@@ -1,7 +1,7 @@
 """Test controls: served under /test-controls/ only when the service starts with --test-controls.
 
 They let an end-to-end test bend the next answers (a redirect, the other tier, an oversized
-body), shorten or end token life, age the data and see which requests arrived. See README.md.
+body), shorten or end token life, age the data and see which requests arrived, with the host and the proof's URL they named. See README.md.
 """
 
 import json
@@ -9,6 +9,7 @@ import threading
 from collections import deque
 
 import messages
+import proofs
 import wire
 from messages import problem
 
@@ -74,9 +75,13 @@ class Controls:
         return response.with_body(body[:-1] + b" " * (size - len(body)) + b"}")
 
     def record(self, request, response):
+        seen = {"method": request.method, "target": request.target, "status": response.status}
+        proof = request.header("DPoP")
+        if proof is not None:
+            # What a test needs to see that the proof names the URL the request went to.
+            seen["proof"] = {"host": request.header("Host"), "htu": proofs.claimed_url(proof)}
         with self._lock:
-            self._requests.append({"method": request.method, "target": request.target,
-                                   "status": response.status})
+            self._requests.append(seen)
 
     # The control endpoints
 

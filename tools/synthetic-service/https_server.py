@@ -1,5 +1,6 @@
 """The HTTPS front of the service: HTTP/1.1 with keep-alive over TLS, no access log."""
 
+import socket
 import socketserver
 import ssl
 import sys
@@ -76,12 +77,13 @@ class _Handler(BaseHTTPRequestHandler):
 
 
 class HTTPSServer(ThreadingHTTPServer):
-    """Serves `service` (anything with `handle(request) -> response`) on 127.0.0.1."""
+    """Serves `service` (anything with `handle(request) -> response`) on a loopback address."""
 
     daemon_threads = True
 
-    def __init__(self, port, tls_context):
-        super().__init__(("127.0.0.1", port), _Handler)
+    def __init__(self, port, tls_context, address="127.0.0.1"):
+        self.address_family = socket.AF_INET6 if ":" in address else socket.AF_INET
+        super().__init__((address, port), _Handler)
         self.socket = tls_context.wrap_socket(self.socket, server_side=True,
                                               do_handshake_on_connect=False)
         self.service = None

@@ -1,5 +1,6 @@
 """Verification of DPoP proofs (RFC 9449) with jwcrypto."""
 
+import base64
 import hashlib
 import json
 import threading
@@ -100,6 +101,19 @@ class ProofVerifier:
                 raise ProofRefused("The DPoP proof's jti was used before.")
             # iat may lie up to one window ahead of now, and stays acceptable one window after it.
             self._seen[jti] = now + 2 * self._window
+
+
+def claimed_url(proof):
+    """The htu a proof claims, read without any check; None when there is none to read."""
+    parts = proof.split(".") if isinstance(proof, str) else []
+    if len(parts) != 3:
+        return None
+    try:
+        claims = json.loads(base64.urlsafe_b64decode(parts[1] + "=" * (-len(parts[1]) % 4)))
+    except ValueError:
+        return None
+    htu = claims.get("htu") if isinstance(claims, dict) else None
+    return htu if isinstance(htu, str) else None
 
 
 def _same_url(htu, url):

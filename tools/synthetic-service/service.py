@@ -3,8 +3,8 @@
     /usr/bin/python3 tools/synthetic-service/service.py [--port 0] [--tier sandbox] ...
 
 Its first line on standard output, once it accepts connections, is one JSON object:
-{"port": ..., "baseURL": "https://127.0.0.1:...", "caCertificate": "...", "tier": "...",
-"testControls": ...}. Nothing else is written to standard output. SIGTERM or SIGINT stop it.
+{"port": ..., "baseURL": "https://127.0.0.1:..." (or "https://[::1]:..."), "caCertificate": "...",
+"tier": "...", "testControls": ...}. Nothing else is written to standard output. SIGTERM or SIGINT stop it.
 """
 
 import json
@@ -29,12 +29,14 @@ def main(arguments):
     directory = tempfile.mkdtemp(prefix="synthetic-service-") if temporary else settings.tls_directory
     try:
         certificates = local_ca.generate(directory)
-        server = https_server.HTTPSServer(settings.port, local_ca.server_context(certificates))
+        server = https_server.HTTPSServer(settings.port, local_ca.server_context(certificates),
+                                          settings.listen_address)
         port = server.port
-        authorities = [f"{host}:{port}" for host in ("127.0.0.1", "localhost")]
+        host = f"[{settings.listen_address}]" if ":" in settings.listen_address else settings.listen_address
+        authorities = [f"{name}:{port}" for name in (host, "localhost")]
         server.service = api.Service(settings, authorities)
         signal.signal(signal.SIGTERM, _stop)
-        print(json.dumps({"port": port, "baseURL": f"https://127.0.0.1:{port}",
+        print(json.dumps({"port": port, "baseURL": f"https://{host}:{port}",
                           "caCertificate": str(certificates.ca_certificate),
                           "tier": settings.tier, "testControls": settings.test_controls}),
               flush=True)

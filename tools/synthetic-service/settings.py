@@ -9,6 +9,8 @@ import os
 from dataclasses import dataclass, field
 
 TIERS = ("sandbox", "synthetic")
+# The loopback addresses it can listen on: IPv4 and IPv6; never a public one.
+LISTEN_ADDRESSES = ("127.0.0.1", "::1")
 
 # (attribute, option, environment variable, what it is)
 CREDENTIALS = (
@@ -28,6 +30,7 @@ CREDENTIALS = (
 @dataclass(frozen=True)
 class Settings:
     port: int
+    listen_address: str
     tier: str
     tls_directory: str | None
     access_token_lifetime: int
@@ -69,7 +72,9 @@ def parser():
         prog="service.py",
         description="A local HTTPS service that speaks the Tallowmar API with demo data.")
     result.add_argument("--port", type=_port, default=0,
-                        help="port on 127.0.0.1; 0 (the default) picks a free one")
+                        help="port on the listen address; 0 (the default) picks a free one")
+    result.add_argument("--listen-address", choices=LISTEN_ADDRESSES, default="127.0.0.1",
+                        help="the loopback address to listen on (default: 127.0.0.1)")
     result.add_argument("--tier", choices=TIERS, default="sandbox",
                         help="the data tier every answer states (default: sandbox)")
     result.add_argument("--tls-directory", metavar="DIRECTORY",

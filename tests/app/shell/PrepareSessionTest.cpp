@@ -158,6 +158,9 @@ TEST_F(PrepareSession, EachServerTextAndTierHasItsOwnService) {
     const std::string slashed = serviceOf("https://svc.example/");
     const std::string synthetic = serviceOf("https://127.0.0.1:8443", true);
     const std::string sandbox = serviceOf("https://127.0.0.1:8443", false);
+    // Configured as "https://127.0.0.1:8443", the form the transport sends, but stored under the
+    // text typed, as before that form was taken.
+    const std::string shortForm = serviceOf("https://127.1:8443", false);
 
     // The digests of "https://svc.example|sandbox" and "https://127.0.0.1:8443|synthetic".
     EXPECT_EQ(plain, std::string(applicationId) + ".b9b139c0aad5524a2d0d9c6eaf82ace23c8d71eacf87441cfd6e9d26cebab10e");
@@ -165,8 +168,9 @@ TEST_F(PrepareSession, EachServerTextAndTierHasItsOwnService) {
               std::string(applicationId) + ".6fd4bd06aecce9beb31666771767135269d680403d65dad9c08b114b330c07ef");
     EXPECT_NE(plain, slashed);
     EXPECT_NE(synthetic, sandbox);
+    EXPECT_NE(shortForm, sandbox);
     const std::string prefix = std::string(applicationId) + ".";
-    for (const std::string& service : {plain, slashed, synthetic, sandbox}) {
+    for (const std::string& service : {plain, slashed, synthetic, sandbox, shortForm}) {
         SCOPED_TRACE(service);
         ASSERT_EQ(service.size(), prefix.size() + 64);
         EXPECT_EQ(service.substr(0, prefix.size()), prefix);

@@ -17,15 +17,18 @@ Url::URL url(const char* text) {
     return *parsed;
 }
 
-// Builds a configuration with `construct`: when `accepted`, it must keep the URL exactly as typed
-// (not rebuilt from its parts) and the tier; otherwise construction must fail with invalidServer.
+// Builds a configuration with `construct`: when `accepted`, it must keep the URL as `configured`
+// (the typed text itself, not rebuilt from its parts, unless the transport sends its authority
+// otherwise) and the tier, and configuring that URL again must change nothing; otherwise
+// construction must fail with invalidServer.
 template <class Construct>
-void expectConfiguration(Construct construct, bool accepted, const char* baseURL, DataTier tier) {
+void expectConfiguration(Construct construct, bool accepted, const char* configured, DataTier tier) {
     try {
         const ClientConfiguration configuration = construct();
         ASSERT_TRUE(accepted) << "accepted";
-        EXPECT_EQ(configuration.baseURL().absoluteString(), baseURL);
+        EXPECT_EQ(configuration.baseURL().absoluteString(), configured);
         EXPECT_EQ(configuration.tier(), tier);
+        EXPECT_EQ(ClientConfiguration(configuration.baseURL(), tier).baseURL(), configuration.baseURL());
     } catch (const ClientFailure& failure) {
         EXPECT_FALSE(accepted) << "refused";
         EXPECT_EQ(failure, ClientFailure::invalidServer);
@@ -37,14 +40,16 @@ struct ServerCase {
     const char* url;
     DataTier tier;
     bool accepted;
+    // The configured URL where it is not the typed one.
+    const char* configured = nullptr;
 };
 
 class ServerURL : public testing::TestWithParam<ServerCase> {};
 
 TEST_P(ServerURL, IsAcceptedOnlyUnderItsTiersRules) {
     const ServerCase& server = GetParam();
-    expectConfiguration([&] { return ClientConfiguration(url(server.url), server.tier); }, server.accepted, server.url,
-                        server.tier);
+    expectConfiguration([&] { return ClientConfiguration(url(server.url), server.tier); }, server.accepted,
+                        server.configured ? server.configured : server.url, server.tier);
 }
 
 constexpr DataTier sandbox = DataTier::sandbox;
@@ -56,7 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
         ServerCase{"SandboxHostAlone", "https://api.example.com", sandbox, true},
         ServerCase{"SandboxRootPath", "https://api.example.com/", sandbox, true},
         ServerCase{"SandboxPort", "https://api.example.com:8443", sandbox, true},
-        ServerCase{"SandboxDefaultPortWritten", "https://api.example.com:443/", sandbox, true},
+        // The Host line leaves the scheme's default port out, so the proof must too.
+        ServerCase{"SandboxDefaultPortWritten", "https://api.example.com:443/", sandbox, true,
+                   "https://api.example.com/"},
         ServerCase{"SandboxHighestPort", "https://api.example.com:65535", sandbox, true},
         // Ports that the proof would name otherwise than the transport reads them: it sends to
         // 8443, to the default port or nowhere while the proof says ":08443", ":" or ":65536".
@@ -66,6 +73,22 @@ INSTANTIATE_TEST_SUITE_P(
         ServerCase{"SandboxPortAboveRange", "https://api.example.com:65536", sandbox, false},
         ServerCase{"SandboxPortBeyond64Bits", "https://api.example.com:18446744073709551617", sandbox, false},
         ServerCase{"SandboxHostLetterCaseKept", "https://API.Example.com/", sandbox, true},
+        // Hosts that libcurl sends in another form than typed: configured as sent, so that the
+        // proof names the host of the request line.
+        ServerCase{"SandboxUncompressedIPv6", "https://[0:0:0:0:0:0:0:1]:8443", sandbox, true, "https://[::1]:8443"},
+        ServerCase{"SandboxShortIPv4", "https://127.1:8443", sandbox, true, "https://127.0.0.1:8443"},
+        ServerCase{"SandboxDecimalIPv4", "https://2130706433:8443/", sandbox, true, "https://127.0.0.1:8443/"},
+        ServerCase{"SandboxOctalIPv4", "https://0177.0.0.1:8443", sandbox, true, "https://127.0.0.1:8443"},
+        ServerCase{"SandboxHexadecimalIPv4", "https://0x7f.1", sandbox, true, "https://127.0.0.1"},
+        ServerCase{"SandboxEscapedName", "https://%61pi.Example.com", sandbox, true, "https://api.Example.com"},
+        ServerCase{"SandboxCompressedIPv6Kept", "https://[::1]:8443", sandbox, true},
+        ServerCase{"SandboxIPv4Kept", "https://127.0.0.1:8443/", sandbox, true},
+        ServerCase{"SandboxTrailingDotKept", "https://api.example.com./", sandbox, true},
+        // Hosts the transport cannot send at all, or only in a form the URL does not carry.
+        ServerCase{"SandboxEscapedAt", "https://user%40api.example.com", sandbox, false},
+        ServerCase{"SandboxEscapedSlash", "https://api.example.com%2Fapp", sandbox, false},
+        ServerCase{"SandboxFutureIPLiteral", "https://[v1.x]", sandbox, false},
+        ServerCase{"SandboxNameBeyondAscii", "https://caf%C3%A9.example", sandbox, false},
         ServerCase{"SandboxHttp", "http://api.example.com", sandbox, false},
         ServerCase{"SandboxHttpLocal", "http://localhost", sandbox, false},
         ServerCase{"SandboxFurtherPath", "https://api.example.com/app", sandbox, false},
@@ -95,6 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
         ServerCase{"Synthetic192", "http://192.168.1.20", synthetic, true},
         ServerCase{"SyntheticLinkLocal4", "http://169.254.0.9", synthetic, true},
         ServerCase{"SyntheticLoopback6", "http://[::1]:8443", synthetic, true},
+        ServerCase{"SyntheticUncompressedLoopback6", "http://[0:0:0:0:0:0:0:1]:8443", synthetic, true,
+                   "http://[::1]:8443"},
+        ServerCase{"SyntheticDefaultPortWritten", "http://localhost:80/", synthetic, true, "http://localhost/"},
+        // The local-host test reads the host as typed: only four dotted decimal parts are IPv4.
+        ServerCase{"SyntheticShortLoopback", "http://127.1", synthetic, false},
         ServerCase{"SyntheticUniqueLocal6", "https://[fd12::1]", synthetic, true},
         ServerCase{"SyntheticLinkLocal6", "http://[fe80::1]/", synthetic, true},
         ServerCase{"SyntheticPublicName", "http://api.example.com", synthetic, false},
@@ -117,6 +145,7 @@ struct SameServerCase {
     const char* sameServerAs;
     DataTier tier;
     bool accepted;
+    const char* configured = nullptr;
 };
 
 class SameServerURLs : public testing::TestWithParam<SameServerCase> {};
@@ -124,7 +153,7 @@ class SameServerURLs : public testing::TestWithParam<SameServerCase> {};
 TEST_P(SameServerURLs, MustNameOneServerAndPassBothRules) {
     const SameServerCase& server = GetParam();
     expectConfiguration([&] { return ClientConfiguration(url(server.baseURL), url(server.sameServerAs), server.tier); },
-                        server.accepted, server.baseURL, server.tier);
+                        server.accepted, server.configured ? server.configured : server.baseURL, server.tier);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,7 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SameServerCase{"SameHostAndPort", "https://api.example.com", "https://api.example.com/", sandbox, true},
         SameServerCase{"HostLetterCase", "https://API.example.com", "https://api.EXAMPLE.com", sandbox, true},
-        SameServerCase{"HostUnicodeLetterCase", "https://%C3%89.example", "https://%C3%A9.example", sandbox, true},
+        SameServerCase{"HostEscapedLetterCase", "https://%41PI.example.com", "https://api.example.com", sandbox, true,
+                       "https://API.example.com"},
+        // One server in Unicode lower case, but the transport sends such a name in its IDNA form.
+        SameServerCase{"HostUnicodeLetterCase", "https://%C3%89.example", "https://%C3%A9.example", sandbox, false},
         SameServerCase{"AbsentPortIs443", "https://api.example.com", "https://api.example.com:443", sandbox, true},
         SameServerCase{"LeadingZeroPort", "https://api.example.com:0443", "https://api.example.com", sandbox, false},
         SameServerCase{"SecondHasLeadingZeroPort", "https://api.example.com", "https://api.example.com:0443", sandbox,

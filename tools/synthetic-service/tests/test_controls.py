@@ -69,13 +69,19 @@ class ControlsTest(ServiceTestCase):
         self.assertLess((datetime.datetime.now(datetime.timezone.utc) - collected).total_seconds(),
                         7200)
 
-    def test_the_request_log_lists_api_requests_without_their_headers(self):
+    def test_the_request_log_lists_api_requests_with_the_host_and_proof_url_they_named(self):
         self.session.read("/app/v1/portfolios?")
         self.session.read(TARGET, token="unknown")
+        self.session.read(TARGET, headers={"DPoP": "not.a-proof.at-all"})
         self.service.request("GET", "/health")
+        host = f"127.0.0.1:{self.service.port}"
         self.assertEqual(self.service.control("requests")["requests"], [
-            {"method": "GET", "target": "/app/v1/portfolios?", "status": 200},
-            {"method": "GET", "target": TARGET, "status": 401},
+            {"method": "GET", "target": "/app/v1/portfolios?", "status": 200,
+             "proof": {"host": host, "htu": f"https://{host}/app/v1/portfolios"}},
+            {"method": "GET", "target": TARGET, "status": 401,
+             "proof": {"host": host, "htu": f"https://{host}{TARGET}"}},
+            {"method": "GET", "target": TARGET, "status": 401,
+             "proof": {"host": host, "htu": None}},
         ])
 
     def test_refused_controls(self):

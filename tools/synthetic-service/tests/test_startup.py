@@ -21,6 +21,13 @@ class StartupTest(unittest.TestCase):
             self.assertEqual(service.request("POST", "/test-controls/reset", body=b"{}").status,
                              404, "test controls are off unless asked for")
 
+    def test_it_listens_on_the_ipv6_loopback_when_asked(self):
+        with RunningService("--listen-address", "::1") as service:
+            self.assertEqual(service.info["baseURL"], f"https://[::1]:{service.port}")
+            self.assertEqual(service.request("GET", "/health", host="::1").status, 200)
+            with self.assertRaises(OSError):
+                service.request("GET", "/health")
+
     def test_the_tier_chosen_at_start_is_stated_in_every_answer(self):
         with RunningService("--tier", "synthetic") as service:
             session = Session(service)
