@@ -10,10 +10,9 @@
 #include "client/contract/ActivityRecords.hpp"
 #include "client/operations/Client.hpp"
 #include "client/session/ClientConfiguration.hpp"
-#include "client/session/ContractDateTranscoder.hpp"
-#include "client/session/DPoPProof.hpp"
 #include "client/session/EnclaveSigningKey.hpp"
 #include "client/session/RequestBoundary.hpp"
+#include "client/session/ServiceClients.hpp"
 #include "platform/openapi/Transport.hpp"
 #include "platform/time/Clock.hpp"
 
@@ -55,25 +54,19 @@ private:
     std::optional<OpenAPIRuntime::HTTPBody> body_;
 };
 
-// The read as the session makes it: a new client over the boundary for the call.
+// The read as the session makes it: a new client of the session's own making for the call.
 class TradesRead {
 public:
     TradesRead()
         : transport_(std::make_shared<PageTransport>()),
-          boundary_(std::make_shared<RequestBoundary>(
-              ClientConfiguration(*Url::URL::parse("https://svc.example/"), DataTier::sandbox),
-              std::make_shared<const DPoPProof::Signer>(
-                  std::make_shared<EnclaveSigningKey>(Enclave::P256SigningKey::generate(false))),
-              "bench-client", "bench-secret", std::optional<std::string>("bench-token"),
-              std::make_shared<Time::SystemClock>())) {}
+          clients_(ClientConfiguration(*Url::URL::parse("https://svc.example/"), DataTier::sandbox),
+                   std::make_shared<EnclaveSigningKey>(Enclave::P256SigningKey::generate(false)), transport_,
+                   std::make_shared<Time::SystemClock>()) {}
 
     void receive(const std::string& page) { transport_->receive(page); }
 
     [[nodiscard]] Components::Schemas::Trades read() const {
-        const Client client(*Url::URL::parse("https://svc.example/"),
-                            {std::make_shared<const ContractDateTranscoder>(),
-                             Json::WriteOptions::sortedKeys | Json::WriteOptions::prettyPrinted},
-                            transport_, {boundary_});
+        const Client client = clients_.client("bench-client", "bench-secret", "bench-token");
         Operations::listTrades::Input input;
         input.path.id = "pf-growth";
         return std::move(client.listTrades(input)).ok().body.json();
@@ -81,7 +74,7 @@ public:
 
 private:
     std::shared_ptr<PageTransport> transport_;
-    std::shared_ptr<RequestBoundary> boundary_;
+    ServiceClients clients_;
 };
 
 // The whole path for a page received: the screen hands the record to the conversion and keeps

@@ -1,12 +1,10 @@
 #include "client/session/AppSession.hpp"
 
 #include "client/session/ClientFailure.hpp"
-#include "client/session/ContractDateTranscoder.hpp"
 #include "client/session/CredentialAccounts.hpp"
 #include "client/session/DPoPProof.hpp"
 #include "client/session/EnrolmentRecord.hpp"
 #include "client/session/MapFailure.hpp"
-#include "client/session/RequestBoundary.hpp"
 #include "client/session/StoredCredentials.hpp"
 #include "client/session/URLSession.hpp"
 #include "platform/openapi/ClientError.hpp"
@@ -58,14 +56,6 @@ bool lostConnection(std::exception_ptr error) {
         }
     }
     return false;
-}
-
-// What the session keeps, lent to a client that lives for one of its calls: a pointer that owns
-// nothing, so handing it on counts no owners. Counting them on every read would have every
-// thread that reads write the same few cache lines.
-template <class Kept>
-std::shared_ptr<Kept> borrowed(const std::shared_ptr<Kept>& kept) {
-    return std::shared_ptr<Kept>(std::shared_ptr<void>(), kept.get());
 }
 
 // Runs a step whose every failure leaves as a ClientFailure.
@@ -131,19 +121,16 @@ std::shared_ptr<AppSession> AppSession::create(
 AppSession::AppSession(ClientConfiguration configuration, std::shared_ptr<const DeviceSigningKey> key,
                        std::shared_ptr<CredentialStore> credentials,
                        std::shared_ptr<OpenAPIRuntime::Transport> transport, std::shared_ptr<const Time::Clock> clock)
-    : configuration_(std::move(configuration)),
-      key_(std::move(key)),
-      proofs_(std::make_shared<const DPoPProof::Signer>(key_)),
-      dates_(std::make_shared<const ContractDateTranscoder>()),
+    : key_(std::move(key)),
       credentials_(std::move(credentials)),
-      transport_(std::move(transport)),
-      clock_(std::move(clock)) {}
+      clock_(std::move(clock)),
+      clients_(std::move(configuration), key_, std::move(transport), clock_) {}
 
 void AppSession::enrol(const std::string& code, const std::string& password, const std::string& clientID,
                        const std::string& clientSecret) {
     const SessionChange change(*this, false);
     const Schemas::EnrolResponse response = mappingFailures([&] {
-        const Client client = serviceClient(clientID, clientSecret, std::nullopt);
+        const Client client = clients_.client(clientID, clientSecret, std::nullopt);
         Operations::enrolDevice::Input input;
         input.body.value = Schemas::EnrolRequest{code, password, DPoPProof::publicJWK(*key_)};
         return okBody(client.enrolDevice(input));
@@ -166,7 +153,7 @@ void AppSession::signIn(const std::string& user, const std::string& password, bo
         throw ClientFailure::faceIDUnavailable;
     }
     const Schemas::SessionResponse response = mappingFailures([&] {
-        const Client client = serviceClient(record.serviceClientID, record.serviceSecret, std::nullopt);
+        const Client client = clients_.client(record.serviceClientID, record.serviceSecret, std::nullopt);
         Operations::createSession::Input input;
         input.body.value = Schemas::SessionRequest{user, password, record.deviceID};
         return okBody(client.createSession(input));
@@ -202,7 +189,7 @@ std::string AppSession::performRefresh() {
     const EnrolmentRecord record = loadEnrolment(*credentials_);
     const std::string refreshToken = readSecret(*credentials_, CredentialAccounts::refreshToken);
     const bool faceID = credentials_->read(CredentialAccounts::faceID) == utf8Bytes("yes");
-    const Client client = serviceClient(record.serviceClientID, record.serviceSecret, std::nullopt);
+    const Client client = clients_.client(record.serviceClientID, record.serviceSecret, std::nullopt);
     // A refresh token is spent once: it leaves the store before it is sent, whatever the answer.
     credentials_->remove(CredentialAccounts::refreshToken);
     const Schemas::SessionResponse response = mappingFailures([&] {
@@ -269,15 +256,6 @@ std::string AppSession::awaitRefresh(const JoinedRefresh& joined) {
     return joined.flight->accessToken;
 }
 
-Client AppSession::serviceClient(const std::string& clientID, const std::string& secret,
-                                 std::optional<std::string> token) const {
-    OpenAPIRuntime::Configuration runtime{borrowed(dates_),
-                                          Json::WriteOptions::sortedKeys | Json::WriteOptions::prettyPrinted};
-    auto boundary = std::make_shared<RequestBoundary>(configuration_, borrowed(proofs_), clientID, secret,
-                                                      std::move(token), borrowed(clock_));
-    return Client(configuration_.baseURL(), std::move(runtime), borrowed(transport_), {std::move(boundary)});
-}
-
 AppSession::HeldToken AppSession::currentAccessToken() {
     JoinedRefresh joined;
     // Room made before the lock, so that the copy under it allocates nothing.
@@ -319,7 +297,7 @@ Client AppSession::makeClient(bool authorised) {
             token = std::move(currentAccessToken().value);
         }
     }
-    return serviceClient(record.serviceClientID, record.serviceSecret, std::move(token));
+    return clients_.client(record.serviceClientID, record.serviceSecret, std::move(token));
 }
 
 // The reads keep their inputs' header defaults: no "If-None-Match", the default accept list.

@@ -6,6 +6,7 @@
 #include "client/session/CredentialStore.hpp"
 #include "client/session/DPoPProof.hpp"
 #include "client/session/DeviceSigningKey.hpp"
+#include "client/session/ServiceClients.hpp"
 #include "client/session/SessionReads.hpp"
 #include "platform/json/DateTranscoder.hpp"
 #include "platform/openapi/Transport.hpp"
@@ -106,10 +107,6 @@ private:
     // takes it out of flight.
     [[nodiscard]] std::string awaitRefresh(const JoinedRefresh& joined);
 
-    // A client for one operation, to be dropped before the operation returns: it borrows the
-    // session's signer, clock, date coding and transport. Builds, never sends.
-    [[nodiscard]] Client serviceClient(const std::string& clientID, const std::string& secret,
-                                       std::optional<std::string> token) const;
     // An access token, and while it is the held one its expiry and the count of token changes
     // when it was taken (a refresh's own token has the distant past as its expiry).
     struct HeldToken {
@@ -129,13 +126,11 @@ private:
     template <class Send>
     [[nodiscard]] auto authorisedRead(Send send);
 
-    const ClientConfiguration configuration_;
     const std::shared_ptr<const DeviceSigningKey> key_;
-    const std::shared_ptr<const DPoPProof::Signer> proofs_;  // of key_
-    const std::shared_ptr<const Json::DateTranscoder> dates_;
     const std::shared_ptr<CredentialStore> credentials_;
-    const std::shared_ptr<OpenAPIRuntime::Transport> transport_;
     const std::shared_ptr<const Time::Clock> clock_;
+    // Each operation's client, to be dropped before the operation returns.
+    const ServiceClients clients_;
 
     std::mutex mutex_;
     std::condition_variable_any refreshEnded_;

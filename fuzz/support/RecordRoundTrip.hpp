@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/session/ServiceClients.hpp"
 #include "fuzz/support/Law.hpp"
 #include "platform/json/Coding.hpp"
 #include "platform/json/DateTranscoder.hpp"
@@ -27,8 +28,8 @@ template <class Record>
 void requireRecordRoundTrip(const Record& record, const Json::DateTranscoder& dates) {
     std::optional<Record> again;
     try {
-        const std::string text = Json::write(Json::encode(record, &dates),
-                                             Json::WriteOptions::prettyPrinted | Json::WriteOptions::sortedKeys);
+        const std::string text =
+            Json::write(Json::encode(record, &dates), serviceRuntimeConfiguration(nullptr).jsonEncodingOptions);
         again = Json::decode<Record>(Json::parse(text), &dates);
     } catch (const std::exception&) {
         lawBroken("an accepted record encodes and decodes again");

@@ -89,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         ServerCase{"SandboxEscapedSlash", "https://api.example.com%2Fapp", sandbox, false},
         ServerCase{"SandboxFutureIPLiteral", "https://[v1.x]", sandbox, false},
         ServerCase{"SandboxNameBeyondAscii", "https://caf%C3%A9.example", sandbox, false},
+        // Sent as "a%25b.example", which libcurl would read as "a%b.example" from the configured URL.
+        ServerCase{"SandboxEscapedPercent", "https://a%2525b.example", sandbox, false},
         ServerCase{"SandboxHttp", "http://api.example.com", sandbox, false},
         ServerCase{"SandboxHttpLocal", "http://localhost", sandbox, false},
         ServerCase{"SandboxFurtherPath", "https://api.example.com/app", sandbox, false},
