@@ -109,7 +109,7 @@ void SessionModel::prepareSession(const QString& server, bool synthetic, Prepare
     std::shared_ptr<CredentialStore> credentials = setup_.credentials(service);
     auto key = std::make_shared<std::shared_ptr<const DeviceSigningKey>>();
     runInBackground(
-        *this, [credentials, key] { *key = DeviceKeys::load(*credentials); },
+        workers_, *this, [credentials, key] { *key = DeviceKeys::load(*credentials); },
         [this, configuration = std::move(*configuration), credentials, key,
          prepared = std::move(prepared)](std::exception_ptr failure) {
             if (failure) {

@@ -110,7 +110,7 @@ void startAction(SessionModel& model, const QString& server, bool synthetic,
 // Runs one of the session's operations off the GUI thread; back on it, `succeeded` runs when the
 // operation did, and the action ends.
 void endAction(SessionModel& model, std::function<void()> operation, std::function<void()> succeeded) {
-    runInBackground(model, std::move(operation),
+    runInBackground(model.workerThreads(), model, std::move(operation),
                     [&model, succeeded = std::move(succeeded)](std::exception_ptr failure) {
                         if (!failure) {
                             succeeded();

@@ -8,12 +8,11 @@
 #include <QPointer>
 
 #include <memory>
-#include <thread>
 #include <utility>
 
-void runInBackground(QObject& receiver, std::function<std::function<void()>()> work) {
+void runInBackground(WorkerThreads& threads, QObject& receiver, std::function<std::function<void()>()> work) {
     QPointer<QObject> guard(&receiver);
-    std::function<void()> call = [guard, work = std::move(work)]() mutable {
+    threads.run([guard, work = std::move(work)]() mutable {
         std::function<void()> then = work();
         work = nullptr;  // drop what the call captured here, not on the GUI thread
         QMetaObject::invokeMethod(
@@ -24,18 +23,14 @@ void runInBackground(QObject& receiver, std::function<std::function<void()>()> w
                 }
             },
             Qt::QueuedConnection);
-    };
-    if (auto* keeper = dynamic_cast<WorkerKeeper*>(&receiver)) {
-        keeper->workerThreads().run(std::move(call));
-        return;
-    }
-    std::thread(std::move(call)).detach();
+    });
 }
 
-void runInBackground(QObject& receiver, std::function<void()> call, std::function<void(std::exception_ptr)> then) {
+void runInBackground(WorkerThreads& threads, QObject& receiver, std::function<void()> call,
+                     std::function<void(std::exception_ptr)> then) {
     // Shared, so the continuation is neither copied nor destroyed on the worker thread.
     auto continuation = std::make_shared<std::function<void(std::exception_ptr)>>(std::move(then));
-    runInBackground(receiver, [call = std::move(call), continuation]() -> std::function<void()> {
+    runInBackground(threads, receiver, [call = std::move(call), continuation]() -> std::function<void()> {
         std::exception_ptr failure;
         try {
             call();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/ui/BackgroundCall.hpp"
 #include "client/session/ClientFailure.hpp"
 
 #include <QObject>
@@ -8,10 +7,12 @@
 #include <exception>
 #include <optional>
 
+class WorkerThreads;
+
 // What the screens need of the app's model, used on the GUI thread only: the failure to show, the
 // one place a failure is recorded, and the threads their loads run on. The model outlives every
 // screen, so a load whose screen is gone still delivers through it.
-class ScreenModel : public QObject, public WorkerKeeper {
+class ScreenModel : public QObject {
     Q_OBJECT
 
 public:
@@ -20,6 +21,8 @@ public:
     // Cancellation changes nothing; any other failure is stored (errors that are not
     // ClientFailure count as invalidResponse), and it may end the session.
     virtual void recordFailure(std::exception_ptr error) = 0;
+
+    [[nodiscard]] virtual WorkerThreads& workerThreads() = 0;
 
 signals:
     void failureChanged();

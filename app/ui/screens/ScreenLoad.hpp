@@ -28,7 +28,7 @@ struct ScreenLoadEnds {
 template <class Screen, class Result>
 void loadForScreen(ScreenModel& model, Screen& screen, std::function<Result()> read,
                    ScreenLoadEnds<Screen, Result> ends) {
-    runInBackground(model,
+    runInBackground(model.workerThreads(), model,
                     [screen = QPointer<Screen>(&screen), recorder = &model, read = std::move(read),
                      ends = std::move(ends)]() mutable -> std::function<void()> {
                         auto recordUnlessCancelled = [recorder](std::exception_ptr error) {

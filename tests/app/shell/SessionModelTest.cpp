@@ -156,7 +156,7 @@ CallThreads backgroundCallOf(SessionModel& model) {
     CallThreads seen;
     bool ended = false;
     runInBackground(
-        model, [&seen] { seen.call = std::this_thread::get_id(); },
+        model.workerThreads(), model, [&seen] { seen.call = std::this_thread::get_id(); },
         [&](std::exception_ptr) {
             seen.outcome = std::this_thread::get_id();
             ended = true;

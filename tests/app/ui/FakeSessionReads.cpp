@@ -8,6 +8,7 @@
 #include "platform/json/Coding.hpp"
 #include "platform/json/Parse.hpp"
 
+#include <chrono>
 #include <utility>
 
 namespace Schemas = Components::Schemas;
@@ -63,6 +64,11 @@ std::size_t FakeSessionReads::heldCalls() const {
     return waiting_;
 }
 
+bool FakeSessionReads::waitForReturnedCalls(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(5), [&] { return returned_ >= count; });
+}
+
 std::string FakeSessionReads::respond(Call call, std::stop_token stop) {
     std::unique_lock lock(mutex_);
     const std::string operation = call.operation;
@@ -98,7 +104,13 @@ template <class Record>
 Record FakeSessionReads::reply(Call call, std::stop_token stop) {
     static const ContractDateTranscoder dates;
     const std::string body = respond(std::move(call), std::move(stop));
-    return Json::decode<Record>(Json::parse(body), &dates);
+    Record record = Json::decode<Record>(Json::parse(body), &dates);
+    {
+        const std::lock_guard lock(mutex_);
+        ++returned_;
+    }
+    changed_.notify_all();
+    return record;
 }
 
 Schemas::Portfolios FakeSessionReads::portfolios(std::stop_token stop) {

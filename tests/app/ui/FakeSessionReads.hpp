@@ -35,6 +35,10 @@ public:
     [[nodiscard]] std::size_t activeCalls() const;
     // Calls waiting at a hold.
     [[nodiscard]] std::size_t heldCalls() const;
+    // Blocks the calling thread, without running its event loop, until `count` calls have returned
+    // their record (for at most five seconds); whether they have. What they return reaches a screen
+    // only once that loop runs again.
+    [[nodiscard]] bool waitForReturnedCalls(std::size_t count);
 
     Components::Schemas::Portfolios portfolios(std::stop_token stop) override;
     Components::Schemas::Overview portfolio(const std::string& portfolioID, std::stop_token stop) override;
@@ -68,4 +72,5 @@ private:
     std::size_t cancelled_ = 0;
     std::size_t active_ = 0;
     std::size_t waiting_ = 0;
+    std::size_t returned_ = 0;
 };

@@ -4,6 +4,9 @@
 #include "tests/support/WidgetProbe.hpp"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +102,30 @@ INSTANTIATE_TEST_SUITE_P(Table, FigureCard,
                                                   {"Title", "Missing", "stale", "gone"},
                                                   {"v", "v.state", "v.reason"}}),
                          TestSupport::CaseName{});
+
+// A value with no blank to break at, in a column narrower than its one line: it breaks inside its
+// digits, and the column keeps its width.
+TEST(FigureCardLayout, AValueWithoutBlanksWrapsInsideANarrowColumn) {
+    const std::string digits(60, '7');
+    constexpr int columnWidth = 200;
+    QWidget column;
+    auto* lines = new QVBoxLayout(&column);
+    lines->addWidget(new FigureView("Title", figure(digits, Models::Figure::State::fresh, "ok"), "v"));
+    lines->addStretch();
+    column.resize(columnWidth, 600);
+    column.show();
+    auto* value = qobject_cast<QLabel*>(TestSupport::element(column, "v"));
+    ASSERT_NE(value, nullptr);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return value->isVisible() && value->width() > 0; }));
+    QCoreApplication::processEvents();
+
+    const QString shown = QString::fromStdString(digits + ".00");
+    ASSERT_EQ(value->text(), shown);
+    ASSERT_GT(value->fontMetrics().horizontalAdvance(shown), columnWidth);
+    EXPECT_EQ(column.width(), columnWidth);
+    EXPECT_LE(value->mapTo(&column, QPoint(value->width(), 0)).x(), column.width());
+    EXPECT_GE(value->height(), 2 * value->fontMetrics().lineSpacing());
+}
 
 struct ReasonCase {
     const char* name;

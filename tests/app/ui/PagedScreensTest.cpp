@@ -259,6 +259,29 @@ TEST_P(PagedScreenTest, HiddenAndShownAgainDuringTheFirstLoadStillLoadsIt) {
     EXPECT_EQ(model.failure(), std::nullopt);
 }
 
+TEST_P(PagedScreenTest, AFirstPageWhoseLoadIsCancelledAfterItReturnedIsDropped) {
+    reads->answer(list.operation, Payloads::page(items({1}), "c2"));
+    auto* screen = open();
+    // The read has returned; its page waits for the GUI thread while the screen goes out of view.
+    ASSERT_TRUE(reads->waitForReturnedCalls(1));
+    screen->hide();
+    ASSERT_TRUE(waitUntil([&] { return !screen->loading(); }));
+
+    EXPECT_EQ(screen->findChild<QWidget*>(list.listIdentifier), nullptr);
+    EXPECT_FALSE(screen->failed());
+    EXPECT_EQ(model.failure(), std::nullopt);
+
+    // No page is held, so coming into view again loads the first page afresh.
+    reads->hold(list.operation);
+    screen->show();
+    EXPECT_TRUE(TestSupport::visibleTexts(*window).contains("Loading"));
+    ASSERT_TRUE(waitForCalls(2));
+    EXPECT_EQ(reads->calls().at(1).arguments, (Arguments{"p1", std::nullopt, std::nullopt}));
+    reads->release(list.operation);
+    ASSERT_TRUE(showsList());
+    EXPECT_EQ(shownRows(1).size(), 1);
+}
+
 TEST_P(PagedScreenTest, ARestoredWindowDoesNotLoadTheFirstPageAgain) {
     reads->fail(list.operation, std::make_exception_ptr(ClientFailure::http(500)));
     auto* screen = open();

@@ -71,6 +71,34 @@ TEST(WorkerThreads, CallsNeverWaitForEachOther) {
     EXPECT_EQ(metAtOnce(threads, 6), 6);
 }
 
+// One waiting thread and two calls handed over back to back: the second call gets a thread of its
+// own rather than queue behind the first. Whether the waiting thread wakes between the two
+// hand-overs is up to the scheduler, so the round is run many times.
+TEST(WorkerThreads, TwoCallsHandedToOneWaitingThreadDoNotWaitForEachOther) {
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        WorkerThreads threads;
+        threadOf(threads);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return threads.waiting() == 1; }));
+
+        std::promise<void> release;
+        std::promise<void> firstEnded;
+        std::promise<void> secondRan;
+        std::future<void> second = secondRan.get_future();
+        threads.run([&, open = release.get_future().share()] {
+            open.wait();
+            firstEnded.set_value();
+        });
+        threads.run([&] { secondRan.set_value(); });
+        const bool ranAlongside = second.wait_for(5s) == std::future_status::ready;
+        // Both calls end before what they use goes.
+        release.set_value();
+        firstEnded.get_future().wait();
+        second.wait();
+        ASSERT_TRUE(ranAlongside);
+    }
+}
+
 TEST(WorkerThreads, KeepsNoMoreThreadsWaitingThanItMayKeep) {
     WorkerThreads threads(2);
     ASSERT_EQ(metAtOnce(threads, 6), 6);
