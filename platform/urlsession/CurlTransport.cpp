@@ -213,7 +213,7 @@ OpenAPIRuntime::ResponseWithBody CurlTransport::send(
 
     setOption(handle, CURLOPT_URL, url->absoluteString().c_str());
     setOption(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    // Redirects are refused (RefuseRedirects): a 3xx answer is itself the response.
+    // libcurl follows no redirect: a 3xx answer is itself the response.
     setOption(handle, CURLOPT_FOLLOWLOCATION, 0L);
     setOption(handle, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
     // No cookie, HSTS or alt-svc engine is switched on, so nothing is kept or written to disk.

@@ -25,6 +25,10 @@ struct SystemTrustLocations {
 // ones are read on the first connection and then shared by every TLS context, where reading the
 // system's file for each new connection costs tens of milliseconds; the system's directory is
 // looked in as libcurl's own stores look in it, for a name the store holds no certificate of.
+// libcurl's own store cache (CURLOPT_CA_CACHE_TIMEOUT) would not do this here: it is kept per
+// easy handle that curl_easy_perform drives (a share handle holds none), and only for a store
+// read from a CA file alone, while the system's trust as libcurl finds it is a file and a
+// directory (Debian's /etc/ssl/certs), and the extra authorities come on top.
 // Safe to use from any number of threads at once.
 class TrustStore {
 public:

@@ -153,6 +153,26 @@ INSTANTIATE_TEST_SUITE_P(
                                     std::nullopt, false, ClientFailure::busy, Tokens{}}),
     TestSupport::CaseName{});
 
+// The token was valid when the read took it and has expired once the enrolment is in: no change
+// counts it as gone, only the clock does.
+TEST_F(Concurrency, ATokenThatExpiresDuringTheLoadIsRefreshedBeforeTheReadLeaves) {
+    signInWith("acc-1", "ref-1");
+    transport->answer("refreshSession", ServiceAnswers::tokens("acc-2", "ref-2"));
+    using Operation = TestSupport::HoldingBackend::Operation;
+    const std::size_t loadsBefore = keyring->arrivals(Operation::copyMatching, "enrolment");
+    keyring->hold(Operation::copyMatching, "enrolment");
+    auto read = started([this] { readPortfolios(); });
+    ASSERT_TRUE(keyring->waitForArrivals(Operation::copyMatching, "enrolment", loadsBefore + 1));
+
+    clock->set(start + AppSession::accessTokenLifetime);
+    keyring->release(Operation::copyMatching, "enrolment");
+
+    ASSERT_TRUE(ends(read));
+    EXPECT_EQ(read.get(), std::nullopt);
+    EXPECT_EQ(operations(), (std::vector<std::string>{"createSession", "refreshSession", "listPortfolios"}));
+    EXPECT_EQ(authorisations("listPortfolios"), Tokens{"DPoP acc-2"});
+}
+
 // ---- The busy rule ----
 
 const std::map<std::string, Action>& actions() {

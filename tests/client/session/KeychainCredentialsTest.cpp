@@ -450,7 +450,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Overlap{"aWriteAndADelete", writeNew("refreshToken"), Operation::remove, deleteToken,
                             Operation::remove, "refreshToken", false},
                     Overlap{"aReadAndAWrite", readToken, Operation::copyMatching, writeNew("refreshToken"),
-                            Operation::remove, "refreshToken", false}),
+                            Operation::remove, "refreshToken", false},
+                    // A read during a delete would find the item or not as the keyring's timing has it.
+                    Overlap{"aDeleteAndARead", deleteToken, Operation::remove, readToken, Operation::copyMatching,
+                            "refreshToken", false},
+                    Overlap{"aReadAndADelete", readToken, Operation::copyMatching, deleteToken, Operation::remove,
+                            "refreshToken", false}),
     TestSupport::CaseName{});
 
 }  // namespace

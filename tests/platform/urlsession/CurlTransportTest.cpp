@@ -26,6 +26,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -401,6 +402,67 @@ INSTANTIATE_TEST_SUITE_P(
          true},
     }),
     TestSupport::CaseName{});
+
+// A port of 127.0.0.1 that listens and is never served: the kernel completes the TCP handshake,
+// and nobody reads the TLS hello that follows.
+class SilentListener {
+public:
+    SilentListener() : socket_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (socket_ < 0 || bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(socket_, SOMAXCONN) != 0 ||
+            getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            close(socket_);
+            throw std::runtime_error("no loopback port to listen on");
+        }
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentListener() { close(socket_); }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+
+    [[nodiscard]] Url::URL baseURL() const { return *Url::URL::parse("https://127.0.0.1:" + std::to_string(port_)); }
+
+private:
+    int socket_;
+    int port_ = 0;
+};
+
+TEST_F(CurlTransportTest, ATlsHandshakeNeverAnsweredTimesOutAtTheConnectDeadline) {
+    const SilentListener listener;
+    TransportOptions options;
+    const std::chrono::milliseconds connectDeadline(300);
+    options.deadlines = {.connect = connectDeadline, .request = std::chrono::seconds(30)};
+    CurlTransport transport(std::move(options));
+    const auto started = std::chrono::steady_clock::now();
+
+    EXPECT_EQ(failureCode([&] {
+                  static_cast<void>(transport.send(HTTPRequest{HTTPMethod::GET, "/echo", {}}, std::nullopt,
+                                                   listener.baseURL(), "getDataStatus", {}));
+              }),
+              URLError::Code::timedOut);
+    // At the connect deadline, as libcurl times it to a millisecond or so, and long before any other.
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    EXPECT_GT(elapsed, connectDeadline - std::chrono::milliseconds(10));
+    EXPECT_LT(elapsed, std::chrono::seconds(10));
+}
+
+// The product runs with these (the transport's options hold them unless the code that builds it
+// shortens them): 15 s to connect, 90 s for the whole request, and a timeout once fewer than
+// 1,024 bytes a second have moved for 30 s.
+TEST(TransferDeadlines, DefaultToTheProductsOwn) {
+    for (const auto& [holder, deadlines] : {std::pair{"TransferDeadlines", TransferDeadlines{}},
+                                            std::pair{"TransportOptions", TransportOptions{}.deadlines}}) {
+        SCOPED_TRACE(holder);
+        EXPECT_EQ(deadlines.connect, std::chrono::seconds(15));
+        EXPECT_EQ(deadlines.request, std::chrono::seconds(90));
+        EXPECT_EQ(deadlines.lowSpeedBytesPerSecond, 1024);
+        EXPECT_EQ(deadlines.lowSpeedTime, std::chrono::seconds(30));
+    }
+}
 
 struct DroppedAnswerCase {
     const char* name;
