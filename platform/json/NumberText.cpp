@@ -18,6 +18,7 @@ struct ExactReading {
     enum class Kind { fraction, wholeBeyondRange, whole };
     Kind kind;
     std::int64_t integer = 0;
+    bool belowOne = false;  // a fraction of magnitude below 1, such as one that underflows
 };
 
 ExactReading readExactly(std::string_view text) {
@@ -67,10 +68,10 @@ ExactReading readExactly(std::string_view text) {
 
     // Digit i stands for 10^(pointPosition - 1 - i + exponent).
     const auto pointPosition = static_cast<std::int64_t>(integerDigits.size());
-    if (pointPosition - 1 - static_cast<std::int64_t>(last) + exponent < 0) {
-        return {Kind::fraction};  // a non-zero digit below the point
-    }
     const std::int64_t wholeDigits = pointPosition - static_cast<std::int64_t>(first) + exponent;
+    if (pointPosition - 1 - static_cast<std::int64_t>(last) + exponent < 0) {
+        return {.kind = Kind::fraction, .belowOne = wholeDigits <= 0};  // a non-zero digit below the point
+    }
     constexpr std::int64_t mostDigits = 19;  // 2^63 has 19 digits, so 19 always fit an unsigned 64
     if (wholeDigits > mostDigits) {
         return {Kind::wholeBeyondRange};
@@ -101,18 +102,48 @@ bool wholeInRange(double number, std::int64_t& integer) {
 
 }  // namespace
 
-std::optional<Value> numberValue(std::string_view text, std::optional<double> outOfRange) {
+bool isNumberText(std::string_view text) {
+    std::size_t at = 0;
+    const auto digitsFrom = [&](std::size_t start) {
+        at = start;
+        while (at < text.size() && isDigit(text[at])) ++at;
+        return at > start;
+    };
+    if (at < text.size() && text[at] == '-') ++at;
+    if (at < text.size() && text[at] == '0') {
+        ++at;
+    } else if (!(at < text.size() && text[at] != '0' && digitsFrom(at))) {
+        return false;
+    }
+    if (at < text.size() && text[at] == '.' && !digitsFrom(at + 1)) {
+        return false;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+        if (!digitsFrom(at)) {
+            return false;
+        }
+    }
+    return at == text.size();
+}
+
+std::optional<Value> numberValue(std::string_view text) {
     const ExactReading exact = readExactly(text);
     if (exact.kind == ExactReading::Kind::whole) {
         return Value(exact.integer);
     }
     double number = 0;
     const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (status != std::errc{}) {
-        if (!outOfRange) {
+    if (status == std::errc::result_out_of_range) {
+        // Beyond a double's range, however long the exponent: a fraction below one rounds to
+        // zero (whole, so the integer 0 below), anything else to infinity, which has no value.
+        if (!exact.belowOne) {
             return std::nullopt;
         }
-        number = *outOfRange;
+        number = 0;
+    } else if (status != std::errc{} || end != text.data() + text.size()) {
+        return std::nullopt;  // no number text
     }
     if (!std::isfinite(number)) {
         return std::nullopt;

@@ -12,9 +12,12 @@ namespace Json {
 // correctly rounded double, held as its integer when that double is itself whole and in range
 // (a fraction that rounds to one), so every value parsed reads back the same once written.
 //
-// Where the nearest double is out of range the reading is `outOfRange` (a parser's own zero or
-// subnormal on underflow, infinity on overflow); without it, or when it is not finite, there is
-// no value.
-[[nodiscard]] std::optional<Value> numberValue(std::string_view text, std::optional<double> outOfRange = std::nullopt);
+// The text alone decides, whatever the length of its exponent: a value too small for a double
+// rounds to zero, so it is the integer 0 (as 0e99999999999 and 1e-99999999999 are); one whose
+// nearest double is infinite (1e400, 1e99999999999) has no value.
+[[nodiscard]] std::optional<Value> numberValue(std::string_view text);
+
+// Whether `text` is exactly one number of the JSON grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+[[nodiscard]] bool isNumberText(std::string_view text);
 
 }  // namespace Json

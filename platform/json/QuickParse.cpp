@@ -19,7 +19,7 @@ static_assert(parseInPlaceSpareCapacity >= simdjson::SIMDJSON_PADDING);
 
 // Service documents nest a handful of levels; deeper ones go to the exact parser, which does not
 // recurse, so this one never runs short of stack.
-constexpr std::size_t deepestNesting = 64;
+constexpr std::size_t deepestNesting = quickParseDeepestNesting;
 
 std::string_view withoutTrailingBlanks(std::string_view token) {
     std::size_t size = token.size();
@@ -184,6 +184,9 @@ private:
     }
 
     // simdjson checks the grammar; the value itself is read from the text by the number rules.
+    // simdjson also refuses some numbers the grammar allows (an exponent of more than 19 digits,
+    // a result beyond its range): such a text is checked here, and the array or object skips the
+    // number, which it has not consumed.
     static bool buildNumber(od::value& value, Value& out) {
         od::number_type type;
         if (value.get_number_type().get(type) != simdjson::SUCCESS) {
@@ -191,15 +194,15 @@ private:
         }
         if (type == od::number_type::signed_integer) {
             std::int64_t integer = 0;
-            if (value.get_int64().get(integer) != simdjson::SUCCESS) {
-                return false;
+            if (value.get_int64().get(integer) == simdjson::SUCCESS) {
+                out = Value(integer);
+                return true;
             }
-            out = Value(integer);
-            return true;
+            // simdjson also takes an integer below -2^63 for a signed one; it is read as others are.
         }
         const std::string_view token = withoutTrailingBlanks(value.raw_json_token());
         double checked = 0;
-        if (value.get_double().get(checked) != simdjson::SUCCESS) {
+        if (value.get_double().get(checked) != simdjson::SUCCESS && !isNumberText(token)) {
             return false;
         }
         std::optional<Value> number = numberValue(token);

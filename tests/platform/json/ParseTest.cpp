@@ -72,6 +72,46 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"0." + std::string(1'000'000, '0') + "1e1000001", Value(1)},
         Accepted{"1e-" + std::string(1'000'000, '0') + "1", Value(0.1)}));
 
+// Past the depth the quick parser takes (64), the exact parser decides; at the top level too.
+std::string nestedText(std::size_t depth, const std::string& inside) {
+    return std::string(depth, '[') + inside + std::string(depth, ']');
+}
+
+Value nestedValue(std::size_t depth, Value inside) {
+    for (std::size_t level = 0; level < depth; ++level) inside = Value(Json::Array{std::move(inside)});
+    return inside;
+}
+
+// An exponent of any length is read by the number rules, whichever parser decides: zero, or a
+// value that rounds to zero, is the integer 0; an infinite one is refused (below).
+INSTANTIATE_TEST_SUITE_P(
+    LongExponents, ParseAccepts,
+    testing::Values(
+        Accepted{"0e2147483648", Value(0)}, Accepted{"0e2147483647", Value(0)},
+        Accepted{"1e-99999999999999999999", Value(0)}, Accepted{"[1e-2147483648]", Value(Json::Array{0})},
+        Accepted{"1e-2147483648", Value(0)}, Accepted{"-1e-99999999999", Value(0)},
+        Accepted{"1.55e-2147483647", Value(0)},  // the fraction's digits take the exponent past 32 bits
+        Accepted{"0.1e-2147483648", Value(0)}, Accepted{"-0e999999999999", Value(0)},
+        Accepted{"0.000e+0000000000000000000001", Value(0)}, Accepted{"1e00000000000000000000000001", Value(10)},
+        Accepted{"-25e-0000000000000000000000000001", Value(-2.5)},
+        Accepted{"0e" + std::string(100'000, '9'), Value(0)}, Accepted{"1e-" + std::string(100'000, '9'), Value(0)},
+        Accepted{R"({"n":0e99999999999})", Value(Json::Object{{"n", 0}})},
+        Accepted{"[0.0e-99999999999]", Value(Json::Array{0})},
+        Accepted{R"(["e-12345678901",1e-12345678901,"1E12345678901"])",
+                 Value(Json::Array{"e-12345678901", 0, "1E12345678901"})},
+        Accepted{nestedText(64, "0e2147483648"), nestedValue(64, Value(0))},  // 64 levels: the quick parser's
+        Accepted{nestedText(65, "0e2147483648"), nestedValue(65, Value(0))},  // 65: the exact parser's
+        Accepted{nestedText(63, R"({"n":0e99999999999})"), nestedValue(63, Value(Json::Object{{"n", 0}}))},
+        Accepted{nestedText(64, R"({"n":0e99999999999})"), nestedValue(64, Value(Json::Object{{"n", 0}}))},
+        Accepted{nestedText(64, "0.0e-99999999999"), nestedValue(64, Value(0))},
+        Accepted{nestedText(65, "0.0e-99999999999"), nestedValue(65, Value(0))},
+        Accepted{nestedText(64, "1e-2147483648"), nestedValue(64, Value(0))},
+        Accepted{nestedText(65, "1e-2147483648"), nestedValue(65, Value(0))},
+        Accepted{nestedText(64, "1e-99999999999999999999"), nestedValue(64, Value(0))},
+        Accepted{nestedText(65, "1e-99999999999999999999"), nestedValue(65, Value(0))},
+        Accepted{nestedText(64, "1e00000000000000000000000001"), nestedValue(64, Value(10))},
+        Accepted{nestedText(65, "1e00000000000000000000000001"), nestedValue(65, Value(10))}));
+
 INSTANTIATE_TEST_SUITE_P(
     Containers, ParseAccepts,
     testing::Values(Accepted{"[]", Value(Json::Array{})}, Accepted{"{}", Value(Json::Object{})},
@@ -121,6 +161,16 @@ INSTANTIATE_TEST_SUITE_P(Malformed, ParseRefuses,
                                          "/* c */ 1", "01", "+1", ".5", "1.", "NaN", "Infinity", "-Infinity", "1e400",
                                          "-1e400", "[1e999]", "1e999999999", "-0.1e999999999", "\"unterminated",
                                          "\"tab\tinside\"", "\"\\x\"", "{\"a\"}", "[", "]"));
+
+INSTANTIATE_TEST_SUITE_P(InfiniteWithLongExponents, ParseRefuses,
+                         testing::Values("1e99999999999", "[1e99999999999]", "-1e2147483648", "1e2147483647",
+                                         "10e2147483647", "1e+00000000000000000000000400",
+                                         "1e" + std::string(100'000, '9'), nestedText(64, "1e99999999999"),
+                                         nestedText(65, "1e99999999999"), nestedText(64, "1e99999999999999999999"),
+                                         nestedText(65, "1e99999999999999999999"),
+                                         "[0e2147483648 1]",  // and the grammar still holds around them
+                                         "[0e2147483648e1]", "[0e2147483648.5]", "0e2147483648 0",
+                                         "[0e2147483648,true2147483648]", "{\"a\":0e2147483648,}"));
 
 INSTANTIATE_TEST_SUITE_P(NotUtf8, ParseRefuses,
                          testing::Values("\"\xFF\"", "\"\xC0\xAF\"",  // overlong "/"

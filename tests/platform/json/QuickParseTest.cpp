@@ -139,6 +139,34 @@ const std::vector<std::string> trickyDocuments{
     "[-1e400]",
     "[0e999999999]",
     "[1e-999999999]",
+    // exponents past 32 bits, which the exact parser's tokenizer does not take as they stand, and
+    // past 19 digits, which simdjson does not
+    "[0e2147483648]",
+    R"({"n":0e99999999999})",
+    "[0.0e-99999999999]",
+    "[-0e999999999999]",
+    "[1e-2147483648]",
+    "[1.55e-2147483647]",
+    "[1e-99999999999999999999]",
+    "[0.000e+0000000000000000000001]",
+    "[1e00000000000000000000000001]",
+    "[-25e-0000000000000000000000000001]",
+    "[1e99999999999]",
+    "[1e2147483647]",
+    "[1e99999999999999999999]",
+    "[0e" + std::string(10'000, '9') + "]",
+    "[1e-" + std::string(10'000, '9') + ",2]",
+    R"(["e-12345678901",1e-12345678901,"1E12345678901"])",
+    "[0e2147483648,true2147483648]",
+    "[0e2147483648 1]",
+    "[0e2147483648e1]",
+    "[0e2147483648.5]",
+    "[1e-99999999999999999999x]",
+    "[1e-99999999999999999999 2]",
+    "[1e-99999999999999999999e]",
+    "[1e-99999999999999999999",
+    R"({"a":1e-99999999999999999999 "b":2})",
+    R"({"a":1e-99999999999999999999,"b":2})",
     "[1e18]",
     "[1e19]",
     "[01]",
@@ -263,6 +291,12 @@ const std::vector<std::string> trickyDocuments{
     "7 8",
     nested(64),
     nested(65),
+    nested(64, "0e2147483648"),
+    nested(65, "0e2147483648"),
+    nested(64, "1e-99999999999999999999"),
+    nested(65, "1e-99999999999999999999"),
+    "0e2147483648",
+    "1e-99999999999999999999",
     nested(512),
     nested(513),
     nested(1100),
@@ -286,6 +320,30 @@ TEST(QuickParse, TakesTheDocumentsTheServiceSends) {
         SCOPED_TRACE(text);
         ASSERT_TRUE(quickly(text));
         EXPECT_TRUE(sameTree(*quickly(text), Json::parseExactly(text)));
+    }
+}
+
+// simdjson refuses exponents of more than 19 digits and numbers beyond its range, and takes an
+// integer below -2^63 for a signed one: the quick parser reads them itself and decides what the
+// number rules give a value.
+TEST(QuickParse, DecidesNumbersSimdjsonDoesNotRead) {
+    for (const std::string& text :
+         {std::string("[1e-99999999999999999999]"), std::string("[1e-400]"), std::string("[-9223372036854775809]"),
+          std::string("[-99007199254740993223372036854775808]"), std::string("[0.000e+0000000000000000000001]"),
+          std::string("[1e00000000000000000000000001,\"x\"]"),
+          std::string(R"({"a":1e-99999999999999999999,"b":[2e-324]})"), nested(64, "0e2147483648"),
+          nested(64, "1e-99999999999999999999")}) {
+        SCOPED_TRACE(text);
+        const std::optional<Value> quick = quickly(text);
+        ASSERT_TRUE(quick);
+        EXPECT_TRUE(sameTree(*quick, Json::parseExactly(text)));
+    }
+    // What has no value is the exact parser's to refuse.
+    for (const std::string& text :
+         {std::string("[1e99999999999999999999]"), std::string("[1e400]"), std::string("[1e-99999999999999999999 2]"),
+          std::string("[1e-99999999999999999999x]")}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(quickly(text));
     }
 }
 
