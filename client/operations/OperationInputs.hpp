@@ -121,8 +121,8 @@ struct BodyInput {
 // The parts of an input in its member order: what its aggregate initialisation takes.
 template <class Shape>
 struct MemberTypes;
-template <class Owner, class... Fields>
-struct MemberTypes<Json::KeyedShape<Owner, Fields...>> {
+template <class Owner, class NotOnTheWire, class... Fields>
+struct MemberTypes<Json::KeyedShape<Owner, NotOnTheWire, Fields...>> {
     using type = std::tuple<typename Fields::MemberType...>;
 };
 template <class Input>

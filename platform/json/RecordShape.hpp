@@ -13,8 +13,10 @@
 // The declaration of a record's JSON form. A record lists its members once, in declaration order,
 // with their JSON keys; decoding, the strict check, encoding, equality and hashing all follow
 // from that list. A member of type std::optional<X> is optional, every other member required.
-// The list must name every data member: a member worked out from the others and deliberately not
-// on the wire is marked with `.notOnTheWire(&Record::member)`, and plays no part in any of them.
+// The list must name every data member once, each on the wire under its own key: a member worked
+// out from the others and deliberately not on the wire is marked with
+// `.notOnTheWire(&Record::member)`, and plays no part in any of them. checkedShapeOf() refuses a
+// list that leaves a member out or names one twice.
 //
 //   struct Meta {
 //       std::string dataVersion;
@@ -41,16 +43,90 @@ template <class Owner, class T>
 
 enum class UnknownKeys { refuse, ignore };
 
-// A JSON object with one key per member.
-template <class Owner, class... Fields>
+namespace shapeCheck {
+
+// Members of different types are different members, so only pointers of one type compare.
+template <class A, class OwnerA, class B, class OwnerB>
+constexpr std::size_t sameMember(A OwnerA::*a, B OwnerB::*b) {
+    if constexpr (std::is_same_v<A OwnerA::*, B OwnerB::*>) {
+        return a == b ? 1 : 0;
+    } else {
+        return 0;
+    }
+}
+
+// How many of the members are this one. Matched against its own list, a list of distinct members
+// finds each of them once: itself.
+template <class One, class... Members>
+constexpr std::size_t namings(One one, Members... members) {
+    return (std::size_t{0} + ... + sameMember(one, members));
+}
+
+template <class T, class Owner>
+constexpr bool isCArray(T Owner::*) {
+    return std::is_array_v<T>;
+}
+
+template <std::size_t count>
+constexpr bool distinct(const std::array<std::string_view, count>& keys) {
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t j = i + 1; j < count; ++j) {
+            if (keys[i] == keys[j]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// What tells a shape's members apart, found by the builders while the members are at hand as
+// arguments (unpacking the stored tuples again for every record would cost compile time), and
+// refused by checkedShapeOf().
+struct Identity {
+    bool fieldsDistinct = true;
+    bool fieldsNotMarked = true;
+    bool markedDistinct = true;
+    bool keysDistinct = true;
+    bool partsDistinct = true;
+    bool noCArray = true;
+};
+
+template <class... Fields>
+constexpr Identity identityOfFields(const Fields&... f) {
+    Identity identity;
+    identity.fieldsDistinct = (std::size_t{0} + ... + namings(f.member, f.member...)) == sizeof...(f);
+    identity.keysDistinct = distinct(std::array<std::string_view, sizeof...(f)>{f.key...});
+    identity.noCArray = !(isCArray(f.member) || ...);
+    return identity;
+}
+
+}  // namespace shapeCheck
+
+// A JSON object with one key per member. NotOnTheWire is the tuple type of the member pointers
+// marked not on the wire, kept so that every mark, in one call or several, is told apart from
+// the fields' members and from the other marks.
+template <class Owner, class NotOnTheWire, class... Fields>
 struct KeyedShape {
     UnknownKeys unknownKeys;
     std::tuple<Fields...> fields;
-    std::size_t derivedMembers = 0;
+    shapeCheck::Identity identity{};
+    NotOnTheWire notOnTheWireMembers{};
+
+    static constexpr std::size_t derivedMembers = std::tuple_size_v<NotOnTheWire>;
 
     template <class... Derived>
-    [[nodiscard]] constexpr KeyedShape notOnTheWire(Derived Owner::*... members) const {
-        return {unknownKeys, fields, derivedMembers + sizeof...(members)};
+    [[nodiscard]] constexpr auto notOnTheWire(Derived Owner::*... members) const {
+        using shapeCheck::namings;
+        auto marked = std::tuple_cat(notOnTheWireMembers, std::tuple<Derived Owner::*...>{members...});
+        shapeCheck::Identity checked = identity;
+        checked.fieldsNotMarked =
+            identity.fieldsNotMarked &&
+            std::apply([&](const auto&... f) { return (std::size_t{0} + ... + namings(members, f.member...)) == 0; },
+                       fields);
+        checked.markedDistinct =
+            std::apply([](auto... m) { return (std::size_t{0} + ... + namings(m, m...)) == sizeof...(m); }, marked);
+        checked.noCArray = identity.noCArray && !(shapeCheck::isCArray(members) || ...);
+        return KeyedShape<Owner, decltype(marked), Fields...>{unknownKeys, fields, checked, marked};
     }
 
     [[nodiscard]] static constexpr std::size_t fieldCount() { return sizeof...(Fields); }
@@ -64,19 +140,22 @@ struct KeyedShape {
 // A strict record: a key outside its known-key set fails decoding.
 template <class First, class... Rest>
 [[nodiscard]] constexpr auto keyed(First first, Rest... rest) {
-    return KeyedShape<typename First::OwnerType, First, Rest...>{UnknownKeys::refuse, {first, rest...}};
+    return KeyedShape<typename First::OwnerType, std::tuple<>, First, Rest...>{
+        UnknownKeys::refuse, {first, rest...}, shapeCheck::identityOfFields(first, rest...)};
 }
 
 // A record that reads its own keys and ignores every other key.
 template <class First, class... Rest>
 [[nodiscard]] constexpr auto keyedIgnoringUnknownKeys(First first, Rest... rest) {
-    return KeyedShape<typename First::OwnerType, First, Rest...>{UnknownKeys::ignore, {first, rest...}};
+    return KeyedShape<typename First::OwnerType, std::tuple<>, First, Rest...>{
+        UnknownKeys::ignore, {first, rest...}, shapeCheck::identityOfFields(first, rest...)};
 }
 
 // Parts that each read the whole value at the record's place and write into that same place.
 template <class Owner, class... Parts>
 struct AllOfShape {
     std::tuple<Parts Owner::*...> parts;
+    shapeCheck::Identity identity{};
     static constexpr std::size_t derivedMembers = 0;
 
     [[nodiscard]] static constexpr std::size_t fieldCount() { return sizeof...(Parts); }
@@ -84,7 +163,10 @@ struct AllOfShape {
 
 template <class Owner, class... Parts>
 [[nodiscard]] constexpr auto allOf(Parts Owner::*... parts) {
-    return AllOfShape<Owner, Parts...>{{parts...}};
+    shapeCheck::Identity identity{};
+    identity.partsDistinct = (std::size_t{0} + ... + shapeCheck::namings(parts, parts...)) == sizeof...(parts);
+    identity.noCArray = !(shapeCheck::isCArray(parts) || ...);
+    return AllOfShape<Owner, Parts...>{{parts...}, identity};
 }
 
 // A type whose members are listed by a jsonShape().
@@ -116,7 +198,10 @@ struct TakesInitialisers<T, std::index_sequence<I...>> {
     static constexpr bool value = requires { T{AnyMember<I>{}...}; };
 };
 
-// The data members of an aggregate: the most initialisers its braces take.
+// The data members of an aggregate: the most initialisers its braces take. A member of class
+// type, std::array among them, takes one; a C array member takes one per element (brace elision,
+// through every dimension), which a shape naming it once does not match, so checkedShapeOf()
+// refuses a named C array with a message of its own.
 template <class T, std::size_t counted = 0>
 constexpr std::size_t memberCount() {
     if constexpr (TakesInitialisers<T, std::make_index_sequence<counted + 1>>::value) {
@@ -137,14 +222,25 @@ constexpr auto declaredShape() {
 
 }  // namespace shapeCheck
 
-// A record's member list, checked to name every data member of the record.
+// A record's member list, checked to name every data member of the record once, each field under
+// its own key. The count alone takes a member named twice for two members: hence the identity.
 template <class T>
 constexpr auto checkedShapeOf() {
     constexpr auto shape = shapeCheck::declaredShape<T>();
+    constexpr shapeCheck::Identity identity = shape.identity;
     static_assert(std::is_aggregate_v<T>, "a record with a shape is an aggregate, so its members can be counted");
-    static_assert(shape.fieldCount() + shape.derivedMembers == shapeCheck::memberCount<T>(),
+    static_assert(identity.noCArray, "a record holds no C array, whose elements its braces count one by one: hold a "
+                                     "std::array or a std::vector");
+    // A C array throws the count out by its elements: its own message stands alone.
+    static_assert(!identity.noCArray || shape.fieldCount() + shape.derivedMembers == shapeCheck::memberCount<T>(),
                   "the record's shape leaves a data member out: name it with Json::field, or mark a derived "
                   "member with .notOnTheWire(&Record::member)");
+    static_assert(identity.fieldsDistinct, "the record's shape names a data member in two fields");
+    static_assert(identity.fieldsNotMarked,
+                  "the record's shape names a data member in a field and marks it .notOnTheWire");
+    static_assert(identity.markedDistinct, "the record's shape marks a data member .notOnTheWire twice");
+    static_assert(identity.keysDistinct, "the record's shape gives two fields the same key");
+    static_assert(identity.partsDistinct, "the record's allOf shape names a part twice");
     return shape;
 }
 

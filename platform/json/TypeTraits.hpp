@@ -27,8 +27,8 @@ struct IsVariant<std::variant<T...>> : std::true_type {};
 
 template <class T>
 struct IsKeyedShape : std::false_type {};
-template <class Owner, class... Fields>
-struct IsKeyedShape<KeyedShape<Owner, Fields...>> : std::true_type {};
+template <class Owner, class NotOnTheWire, class... Fields>
+struct IsKeyedShape<KeyedShape<Owner, NotOnTheWire, Fields...>> : std::true_type {};
 
 template <class T>
 inline constexpr bool alwaysFalse = false;
