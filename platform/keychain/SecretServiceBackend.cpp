@@ -1,11 +1,14 @@
 #include "platform/keychain/SecretServiceBackend.hpp"
 
+// The item at a path (secret-paths.h) is in the part of libsecret's interface marked unstable.
+#define SECRET_API_SUBJECT_TO_CHANGE
 #include <libsecret/secret.h>
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace Keychain {
 
@@ -24,30 +27,54 @@ using ObjectPtr = std::unique_ptr<T, Release<g_object_unref>>;
 using ErrorPtr = std::unique_ptr<GError, Release<g_error_free>>;
 using TablePtr = std::unique_ptr<GHashTable, Release<g_hash_table_unref>>;
 using ValuePtr = std::unique_ptr<SecretValue, Release<secret_value_unref>>;
+using ContextPtr = std::unique_ptr<GMainContext, Release<g_main_context_unref>>;
+using VariantPtr = std::unique_ptr<GVariant, Release<g_variant_unref>>;
+using PathsPtr = std::unique_ptr<gchar*, Release<g_strfreev>>;
 
-// A list of items as a search returns it: the list and a reference to each item.
-class ItemList {
-public:
-    explicit ItemList(GList* list) : list_(list) {}
-    ItemList(const ItemList&) = delete;
-    ItemList& operator=(const ItemList&) = delete;
-    ~ItemList() { g_list_free_full(list_, g_object_unref); }
-
-    [[nodiscard]] bool empty() const { return list_ == nullptr; }
-    [[nodiscard]] SecretItem* first() const { return static_cast<SecretItem*>(list_->data); }
-    template <class Visit>
-    [[nodiscard]] Status forEach(Visit visit) const {
-        for (GList* entry = list_; entry != nullptr; entry = entry->next) {
-            if (const Status status = visit(static_cast<SecretItem*>(entry->data)); status != Status::success) {
-                return status;
-            }
-        }
-        return Status::success;
+// Runs what is ready on `context` until nothing is, without waiting.
+void drain(GMainContext* context) {
+    while (g_main_context_iteration(context, FALSE) != FALSE) {
     }
+}
+
+// Makes `context` the calling thread's default main context while it lives and runs what is
+// ready on it before it goes. GDBus hands later work to the context that was the thread's
+// default when an object was made: a proxy's clean-up after its signal subscriptions, a
+// connection's "closed" signal. Run nowhere, that work and what it holds would stay for good.
+class ThreadDefault {
+public:
+    explicit ThreadDefault(GMainContext* context) : context_(context) { g_main_context_push_thread_default(context_); }
+    ~ThreadDefault() {
+        drain(context_);
+        g_main_context_pop_thread_default(context_);
+    }
+    ThreadDefault(const ThreadDefault&) = delete;
+    ThreadDefault& operator=(const ThreadDefault&) = delete;
 
 private:
-    GList* list_;
+    GMainContext* context_;
 };
+
+// A main context of one call's own, so that the call needs no main loop of its host. Made first
+// in a call: what the call makes over D-Bus ends before it, and its clean-ups run here.
+class CallContext {
+    ContextPtr context_{g_main_context_new()};
+    ThreadDefault current_{context_.get()};
+};
+
+// The items a search found, in the keyring's order.
+using ItemList = std::vector<ObjectPtr<SecretItem>>;
+
+// Visits each item until a visit fails.
+template <class Visit>
+Status forEach(const ItemList& items, Visit visit) {
+    for (const ObjectPtr<SecretItem>& item : items) {
+        if (const Status status = visit(item.get()); status != Status::success) {
+            return status;
+        }
+    }
+    return Status::success;
+}
 
 const SecretSchema& itemSchema() {
     static const SecretSchema schema = [] {
@@ -122,29 +149,55 @@ std::variant<DefaultKeyring, Status> openDefaultKeyring(SecretService* service) 
 
 struct Search {
     Status status;
-    std::unique_ptr<ItemList> items;
+    ItemList items;
 };
 
-Search findItems(const DefaultKeyring& keyring, const ItemKey& key, int flags) {
-    const TablePtr attributes = attributesOf(key);
+enum class Matches { first, all };
+
+// The attributes that name the items under `key`: its two and this program's schema, which
+// libsecret stores with every item it creates under a schema.
+GVariant* searchAttributesOf(const ItemKey& key) {
+    GVariantBuilder attributes;
+    g_variant_builder_init(&attributes, G_VARIANT_TYPE("a{ss}"));
+    g_variant_builder_add(&attributes, "{ss}", "service", key.service.c_str());
+    g_variant_builder_add(&attributes, "{ss}", "account", key.account.c_str());
+    g_variant_builder_add(&attributes, "{ss}", "xdg:schema", itemSchema().name);
+    return g_variant_builder_end(&attributes);
+}
+
+// The first item under `key`, or all of them. The keyring is asked directly: libsecret 0.20.5's
+// searches of a collection (secret_collection_search_sync, ..._search_for_dbus_paths_sync) keep
+// every answer to the search for good, some hundred bytes each.
+Search findItems(const DefaultKeyring& keyring, const ItemKey& key, Matches matches) {
     GError* raw = nullptr;
-    GList* found = secret_collection_search_sync(keyring.collection.get(), &itemSchema(), attributes.get(),
-                                                 static_cast<SecretSearchFlags>(flags), nullptr, &raw);
-    auto items = std::make_unique<ItemList>(found);
-    const ErrorPtr error(raw);
-    if (error) {
-        return {statusOf(*error), nullptr};
+    const VariantPtr reply(g_dbus_proxy_call_sync(G_DBUS_PROXY(keyring.collection.get()), "SearchItems",
+                                                  g_variant_new("(@a{ss})", searchAttributesOf(key)),
+                                                  G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &raw));
+    ErrorPtr error(raw);
+    if (!reply || !g_variant_is_of_type(reply.get(), G_VARIANT_TYPE("(ao)"))) {
+        return {error ? statusOf(*error) : Status::failed, {}};
     }
-    if (items->empty()) {
-        return {Status::itemNotFound, nullptr};
+    gchar** found = nullptr;
+    g_variant_get(reply.get(), "(^ao)", &found);
+    const PathsPtr paths(found);
+    ItemList items;
+    for (gchar** path = paths.get(); *path != nullptr && (matches == Matches::all || items.empty()); ++path) {
+        raw = nullptr;
+        ObjectPtr<SecretItem> item(secret_item_new_for_dbus_path_sync(
+            secret_collection_get_service(keyring.collection.get()), *path, SECRET_ITEM_NONE, nullptr, &raw));
+        error.reset(raw);
+        if (!item) {
+            return {error ? statusOf(*error) : Status::failed, {}};
+        }
+        items.push_back(std::move(item));
     }
-    return {Status::success, std::move(items)};
+    return {items.empty() ? Status::itemNotFound : Status::success, std::move(items)};
 }
 
 // Runs `work` with the default keyring, found over the connection that `connect` gives, and the
 // items under `key`; or answers why it cannot.
 template <class Connect, class Work>
-Status withItems(Connect connect, const ItemKey& key, int flags, Work work) {
+Status withItems(Connect connect, const ItemKey& key, Matches matches, Work work) {
     if (!isUsableKey(key)) {
         return Status::unsupported;
     }
@@ -159,11 +212,11 @@ Status withItems(Connect connect, const ItemKey& key, int flags, Work work) {
     if (const Status* status = std::get_if<Status>(&keyring)) {
         return *status;
     }
-    const Search search = findItems(std::get<DefaultKeyring>(keyring), key, flags);
+    const Search search = findItems(std::get<DefaultKeyring>(keyring), key, matches);
     if (search.status != Status::success) {
         return search.status;
     }
-    return work(*search.items);
+    return work(search.items);
 }
 
 Status checked(gboolean done, GError* raw) {
@@ -214,45 +267,32 @@ std::string secretsOwner(GDBusConnection* bus) {
 }  // namespace
 
 // One connection to the session bus, of this backend alone, and the Secret Service proxy with its
-// transfer session over it. Nothing else in the process shares it, so its end is ours to see.
+// transfer session over it. Nothing else in the process shares it, so its end is ours to see. It
+// has a main context of its own, which it was made on: the service proxy's signals and, at the
+// end, the clean-ups of its subscriptions and the connection's "closed" signal come to it, and
+// outlive any one call.
 class SecretServiceBackend::Connection {
 public:
     [[nodiscard]] static std::variant<std::shared_ptr<const Connection>, Status> open() {
-        GError* raw = nullptr;
-        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &raw);
-        ErrorPtr error(raw);
-        if (address == nullptr) {
-            return Status::unavailable;
+        const std::shared_ptr<Connection> made(new Connection);
+        if (const Status status = made->connect(); status != Status::success) {
+            return status;
         }
-        raw = nullptr;
-        ObjectPtr<GDBusConnection> bus(g_dbus_connection_new_for_address_sync(
-            address,
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &raw));
-        g_free(address);
-        error.reset(raw);
-        if (!bus) {
-            return Status::unavailable;
-        }
-        raw = nullptr;
-        ObjectPtr<SecretService> service(
-            static_cast<SecretService*>(g_initable_new(serviceOnGivenConnectionType(), nullptr, &raw, "g-connection",
-                                                       bus.get(), "flags", SECRET_SERVICE_OPEN_SESSION, nullptr)));
-        error.reset(raw);
-        if (!service) {
-            g_dbus_connection_close_sync(bus.get(), nullptr, nullptr);
-            return error ? statusOf(*error) : Status::unavailable;
-        }
-        // The daemon that holds the transfer session just opened.
-        std::string owner = secretsOwner(bus.get());
-        return std::shared_ptr<const Connection>(new Connection(std::move(bus), std::move(service), std::move(owner)));
+        return std::shared_ptr<const Connection>(made);
     }
 
     ~Connection() {
+        const ThreadDefault current(context_.get());
         service_.reset();
-        // Objects made over it may still hold the connection: closing it is what ends it.
-        g_dbus_connection_close(bus_.get(), nullptr, nullptr, nullptr);
+        if (bus_) {
+            // Objects made over it may still hold the connection: closing it is what ends it.
+            g_dbus_connection_close_sync(bus_.get(), nullptr, nullptr);
+            // Its "closed" signal holds it until it runs here; GDBus hands it over once it has
+            // seen the end, which may be after the close has returned.
+            while (!closed_) {
+                g_main_context_iteration(context_.get(), TRUE);
+            }
+        }
     }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -264,11 +304,62 @@ public:
     }
     [[nodiscard]] SecretService* service() const { return service_.get(); }
 
-private:
-    Connection(ObjectPtr<GDBusConnection> bus, ObjectPtr<SecretService> service, std::string owner)
-        : bus_(std::move(bus)), service_(std::move(service)), owner_(std::move(owner)) {}
+    // Runs what has come to the connection's context, unless another call is at it already.
+    void drainContext() const {
+        if (g_main_context_acquire(context_.get()) != FALSE) {
+            // Thread default meanwhile, so that what the service proxy starts on a signal reports
+            // back to this context too.
+            g_main_context_push_thread_default(context_.get());
+            drain(context_.get());
+            g_main_context_pop_thread_default(context_.get());
+            g_main_context_release(context_.get());
+        }
+    }
 
+private:
+    Connection() = default;
+
+    Status connect() {
+        const ThreadDefault current(context_.get());
+        GError* raw = nullptr;
+        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &raw);
+        ErrorPtr error(raw);
+        if (address == nullptr) {
+            return Status::unavailable;
+        }
+        raw = nullptr;
+        bus_.reset(g_dbus_connection_new_for_address_sync(
+            address,
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, &raw));
+        g_free(address);
+        error.reset(raw);
+        if (!bus_) {
+            return Status::unavailable;
+        }
+        g_signal_connect(bus_.get(), "closed", G_CALLBACK(noteClosed), &closed_);
+        raw = nullptr;
+        service_.reset(
+            static_cast<SecretService*>(g_initable_new(serviceOnGivenConnectionType(), nullptr, &raw, "g-connection",
+                                                       bus_.get(), "flags", SECRET_SERVICE_OPEN_SESSION, nullptr)));
+        error.reset(raw);
+        if (!service_) {
+            return error ? statusOf(*error) : Status::unavailable;
+        }
+        // The daemon that holds the transfer session just opened.
+        owner_ = secretsOwner(bus_.get());
+        return Status::success;
+    }
+
+    static void noteClosed(GDBusConnection* /*bus*/, gboolean /*remotePeerVanished*/, GError* /*error*/,
+                           gpointer closed) {
+        *static_cast<bool*>(closed) = true;
+    }
+
+    ContextPtr context_{g_main_context_new()};
     ObjectPtr<GDBusConnection> bus_;
+    bool closed_ = false;  // its "closed" signal has run
     ObjectPtr<SecretService> service_;
     std::string owner_;
 };
@@ -283,6 +374,7 @@ std::variant<std::shared_ptr<const SecretServiceBackend::Connection>, Status> Se
         current = connection_;
     }
     if (current && !current->spent()) {
+        current->drainContext();
         return current;
     }
     // Callers that find it spent wait for the one being opened rather than open more.
@@ -299,26 +391,24 @@ std::variant<std::shared_ptr<const SecretServiceBackend::Connection>, Status> Se
 }
 
 CopyResult SecretServiceBackend::copyMatching(const CopyQuery& query) {
+    const CallContext context;
     CopyResult result;
     result.status =
-        withItems([this] { return connection(); }, query.item, SECRET_SEARCH_LOAD_SECRETS,
+        withItems([this] { return connection(); }, query.item, Matches::first,
                   [&](const ItemList& items) {
-                      SecretItem* item = items.first();
+                      SecretItem* item = items.front().get();
                       if (secret_item_get_locked(item)) {
                           return Status::locked;
                       }
                       if (!query.returnData) {
                           return Status::success;
                       }
-                      ValuePtr value(secret_item_get_secret(item));
-                      if (!value) {
-                          GError* raw = nullptr;
-                          if (const Status loaded = checked(secret_item_load_secret_sync(item, nullptr, &raw), raw);
-                              loaded != Status::success) {
-                              return loaded;
-                          }
-                          value.reset(secret_item_get_secret(item));
+                      GError* raw = nullptr;
+                      if (const Status loaded = checked(secret_item_load_secret_sync(item, nullptr, &raw), raw);
+                          loaded != Status::success) {
+                          return loaded;
                       }
+                      const ValuePtr value(secret_item_get_secret(item));
                       if (!value) {
                           return Status::failed;
                       }
@@ -331,6 +421,7 @@ CopyResult SecretServiceBackend::copyMatching(const CopyQuery& query) {
 }
 
 Status SecretServiceBackend::add(const AddAttributes& attributes) {
+    const CallContext context;
     if (const auto* control = std::get_if<AccessControl>(&attributes.protection);
         control != nullptr && control->requiresBiometry()) {
         return Status::unsupported;
@@ -347,7 +438,7 @@ Status SecretServiceBackend::add(const AddAttributes& attributes) {
         return *status;
     }
     const DefaultKeyring& opened = std::get<DefaultKeyring>(keyring);
-    const Search existing = findItems(opened, attributes.item, SECRET_SEARCH_NONE);
+    const Search existing = findItems(opened, attributes.item, Matches::first);
     if (existing.status == Status::success) {
         return Status::duplicateItem;
     }
@@ -365,10 +456,11 @@ Status SecretServiceBackend::add(const AddAttributes& attributes) {
 }
 
 Status SecretServiceBackend::update(const ItemKey& query, const UpdateAttributes& changes) {
-    return withItems([this] { return connection(); }, query, SECRET_SEARCH_ALL,
+    const CallContext context;
+    return withItems([this] { return connection(); }, query, Matches::all,
                      [&](const ItemList& items) {
                          const ValuePtr secret = secretOf(changes.data);
-                         return items.forEach([&](SecretItem* item) {
+                         return forEach(items, [&](SecretItem* item) {
                              GError* raw = nullptr;
                              return checked(secret_item_set_secret_sync(item, secret.get(), nullptr, &raw), raw);
                          });
@@ -376,9 +468,10 @@ Status SecretServiceBackend::update(const ItemKey& query, const UpdateAttributes
 }
 
 Status SecretServiceBackend::remove(const ItemKey& query) {
-    return withItems([this] { return connection(); }, query, SECRET_SEARCH_ALL,
+    const CallContext context;
+    return withItems([this] { return connection(); }, query, Matches::all,
                      [&](const ItemList& items) {
-                         return items.forEach([&](SecretItem* item) {
+                         return forEach(items, [&](SecretItem* item) {
                              GError* raw = nullptr;
                              return checked(secret_item_delete_sync(item, nullptr, &raw), raw);
                          });

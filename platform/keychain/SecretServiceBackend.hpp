@@ -13,10 +13,11 @@ namespace Keychain {
 // that a query matches exactly those two texts. The backend keeps one connection of its own to the
 // session bus, and calls run side by side over it. A call that finds it spent (the bus closed it
 // when the user's session restarted, or the keyring daemon it reached has gone) opens a new one
-// first. The default keyring is looked up afresh on every call. A keyring that is locked answers
-// locked and a missing service or default keyring answers unavailable, never itemNotFound. The
-// Secret Service has no biometric gate and no synchronisation: items asking for either are
-// refused as unsupported.
+// first. The default keyring is looked up afresh on every call. The backend needs no GLib main
+// loop of its host: what GDBus leaves to run later runs on main contexts of the backend's own, one
+// for each call and one for the connection. A keyring that is locked answers locked and a missing
+// service or default keyring answers unavailable, never itemNotFound. The Secret Service has no
+// biometric gate and no synchronisation: items asking for either are refused as unsupported.
 class SecretServiceBackend final : public Backend {
 public:
     SecretServiceBackend();

@@ -19,6 +19,16 @@ constexpr const char* secretsName = "org.freedesktop.secrets";
 
 // Waits until `name` has an owner on the bus at `address`; false when that takes too long.
 bool nameAppears(const std::string& address, const char* name) {
+    // Thread default before the connection is made, which hands its "closed" signal to it: the
+    // suites check that nothing is left on the default one.
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    const auto dropContext = [context] {
+        while (g_main_context_iteration(context, FALSE)) {
+        }
+        g_main_context_pop_thread_default(context);
+        g_main_context_unref(context);
+    };
     GError* error = nullptr;
     GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
         address.c_str(),
@@ -27,10 +37,9 @@ bool nameAppears(const std::string& address, const char* name) {
         nullptr, nullptr, &error);
     if (bus == nullptr) {
         g_error_free(error);
+        dropContext();
         return false;
     }
-    GMainContext* context = g_main_context_new();
-    g_main_context_push_thread_default(context);
     struct Outcome {
         bool appeared = false;
         bool timedOut = false;
@@ -58,11 +67,9 @@ bool nameAppears(const std::string& address, const char* name) {
     g_bus_unwatch_name(watch);
     g_dbus_connection_close_sync(bus, nullptr, nullptr);
     g_object_unref(bus);
-    // The watch's last callbacks run on the context: let them go before it is dropped.
-    while (g_main_context_iteration(context, FALSE)) {
-    }
-    g_main_context_pop_thread_default(context);
-    g_main_context_unref(context);
+    // The watch's last callbacks and the connection's "closed" signal run on the context: let
+    // them go before it is dropped.
+    dropContext();
     return outcome.appeared;
 }
 
