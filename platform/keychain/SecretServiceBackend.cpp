@@ -30,6 +30,10 @@ using ValuePtr = std::unique_ptr<SecretValue, Release<secret_value_unref>>;
 using ContextPtr = std::unique_ptr<GMainContext, Release<g_main_context_unref>>;
 using VariantPtr = std::unique_ptr<GVariant, Release<g_variant_unref>>;
 using PathsPtr = std::unique_ptr<gchar*, Release<g_strfreev>>;
+using SourcePtr = std::unique_ptr<GSource, Release<g_source_unref>>;
+
+// How long the end of a connection waits for GDBus to report it.
+constexpr guint closePatienceSeconds = 5;
 
 // Runs what is ready on `context` until nothing is, without waiting.
 void drain(GMainContext* context) {
@@ -288,9 +292,18 @@ public:
             // Objects made over it may still hold the connection: closing it is what ends it.
             g_dbus_connection_close_sync(bus_.get(), nullptr, nullptr);
             // Its "closed" signal holds it until it runs here; GDBus hands it over once it has
-            // seen the end, which may be after the close has returned.
-            while (!closed_) {
+            // seen the end, which may be after the close has returned. Should it never come, the
+            // last user is held up only so long, and the signal finds no handler of ours.
+            bool gaveUp = false;
+            const SourcePtr patience(g_timeout_source_new_seconds(closePatienceSeconds));
+            g_source_set_callback(patience.get(), giveUp, &gaveUp, nullptr);
+            g_source_attach(patience.get(), context_.get());
+            while (!closed_ && !gaveUp) {
                 g_main_context_iteration(context_.get(), TRUE);
+            }
+            g_source_destroy(patience.get());
+            if (!closed_) {
+                g_signal_handler_disconnect(bus_.get(), closedHandler_);
             }
         }
     }
@@ -338,7 +351,7 @@ private:
         if (!bus_) {
             return Status::unavailable;
         }
-        g_signal_connect(bus_.get(), "closed", G_CALLBACK(noteClosed), &closed_);
+        closedHandler_ = g_signal_connect(bus_.get(), "closed", G_CALLBACK(noteClosed), &closed_);
         raw = nullptr;
         service_.reset(
             static_cast<SecretService*>(g_initable_new(serviceOnGivenConnectionType(), nullptr, &raw, "g-connection",
@@ -352,6 +365,11 @@ private:
         return Status::success;
     }
 
+    static gboolean giveUp(gpointer gaveUp) {
+        *static_cast<bool*>(gaveUp) = true;
+        return G_SOURCE_REMOVE;
+    }
+
     static void noteClosed(GDBusConnection* /*bus*/, gboolean /*remotePeerVanished*/, GError* /*error*/,
                            gpointer closed) {
         *static_cast<bool*>(closed) = true;
@@ -360,6 +378,7 @@ private:
     ContextPtr context_{g_main_context_new()};
     ObjectPtr<GDBusConnection> bus_;
     bool closed_ = false;  // its "closed" signal has run
+    gulong closedHandler_ = 0;
     ObjectPtr<SecretService> service_;
     std::string owner_;
 };
