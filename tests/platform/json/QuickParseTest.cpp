@@ -2,10 +2,10 @@
 #include "platform/json/ExactParse.hpp"
 #include "platform/json/Parse.hpp"
 #include "platform/json/QuickParse.hpp"
+#include "tests/support/SameTree.hpp"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -15,43 +15,7 @@
 namespace {
 
 using Json::Value;
-
-// The same tree, not merely an equal value: kinds, bytes of texts, bits of doubles, and the order
-// of object entries.
-bool sameTree(const Value& a, const Value& b) {
-    if (a.kind() != b.kind()) return false;
-    switch (a.kind()) {
-        case Value::Kind::null:
-            return true;
-        case Value::Kind::boolean:
-            return *a.ifBool() == *b.ifBool();
-        case Value::Kind::integer:
-            return *a.ifInteger() == *b.ifInteger();
-        case Value::Kind::number:
-            return std::bit_cast<std::uint64_t>(*a.ifDouble()) == std::bit_cast<std::uint64_t>(*b.ifDouble());
-        case Value::Kind::string:
-            return a.ifString()->view() == b.ifString()->view();
-        case Value::Kind::array: {
-            const Json::Array& x = *a.ifArray();
-            const Json::Array& y = *b.ifArray();
-            if (x.size() != y.size()) return false;
-            for (std::size_t i = 0; i < x.size(); ++i) {
-                if (!sameTree(x[i], y[i])) return false;
-            }
-            return true;
-        }
-        case Value::Kind::object: {
-            const Json::Object& x = *a.ifObject();
-            const Json::Object& y = *b.ifObject();
-            if (x.size() != y.size()) return false;
-            for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j) {
-                if (i->first.view() != j->first.view() || !sameTree(i->second, j->second)) return false;
-            }
-            return true;
-        }
-    }
-    return false;
-}
+using TestSupport::sameTree;
 
 std::optional<Value> exactly(const std::string& text) {
     try {
