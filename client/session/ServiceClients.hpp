@@ -26,8 +26,6 @@ public:
     ServiceClients(ClientConfiguration configuration, const std::shared_ptr<const DeviceSigningKey>& key,
                    std::shared_ptr<OpenAPIRuntime::Transport> transport, std::shared_ptr<const Time::Clock> clock);
 
-    [[nodiscard]] const ClientConfiguration& configuration() const { return configuration_; }
-
     // A client for one operation, presenting the access-gateway pair and, when there is one, the
     // access token. It borrows what this object keeps, so it must be dropped first. Builds, never
     // sends.

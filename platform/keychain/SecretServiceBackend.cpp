@@ -320,11 +320,11 @@ public:
     // Runs what has come to the connection's context, unless another call is at it already.
     void drainContext() const {
         if (g_main_context_acquire(context_.get()) != FALSE) {
-            // Thread default meanwhile, so that what the service proxy starts on a signal reports
-            // back to this context too.
-            g_main_context_push_thread_default(context_.get());
-            drain(context_.get());
-            g_main_context_pop_thread_default(context_.get());
+            {
+                // Thread default meanwhile, so that what the service proxy starts on a signal
+                // reports back to this context too.
+                const ThreadDefault current(context_.get());
+            }
             g_main_context_release(context_.get());
         }
     }
